@@ -1,0 +1,412 @@
+#include "console/dialogue.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace console {
+
+namespace {
+
+constexpr std::uint16_t MALFORMEDNUMBER = 106;
+constexpr std::uint16_t FILETOOSHORT = 101;
+constexpr std::uint16_t REALOVERFLOW = 205;
+constexpr int INTERRUPTED = 255;
+constexpr int ENDCHAR = 26;
+constexpr std::size_t INTTOKEN = 32;   // characters of a whole-number token converted
+constexpr std::size_t REALTOKEN = 64;  // characters of a real-number token converted
+
+// The source files a stop location can name, numbered from 1; any other
+// file (a test's, say) is module 0.
+constexpr std::string_view MODULES[] = {
+    "lobshot/lobshot.cpp",     "hitstand/cards.cpp",  "hitstand/rounds.cpp",
+    "dicepair/dicepair.cpp",   "horsedice/horsedice.cpp", "triodice/triodice.cpp",
+    "radixquiz/radixquiz.cpp",
+};
+
+std::uint32_t Location(const Where& where) {
+  const std::string_view file = where.file_name();
+  std::uint32_t module = 0;
+  for (std::uint32_t i = 0; i < std::size(MODULES); ++i) {
+    if (file.ends_with(MODULES[i])) module = i + 1;
+  }
+  return module << 16 | (where.line() & 0xFFFFu);
+}
+
+// A full disk, or a file that may grow no further, takes fewer bytes than
+// were written; every other failure keeps the system's own number.
+std::uint16_t WriteErrorCode(int error) {
+  return error == ENOSPC || error == EFBIG ? FILETOOSHORT : static_cast<std::uint16_t>(error);
+}
+
+// The decimal text of n, without blanks; returns its length.
+std::size_t FormatInt(std::int32_t n, char (&text)[11]) {
+  char digits[10];
+  std::size_t count = 0;
+  std::uint32_t magnitude = n < 0 ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  std::size_t length = 0;
+  if (n < 0) text[length++] = '-';
+  while (count > 0) text[length++] = digits[--count];
+  return length;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int HexValue(char c) {
+  if (IsDigit(c)) return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// A whole number as typed: an optional sign, then decimal digits up to
+// 2147483647, or "$" and hexadecimal digits of at most 32 significant bits.
+bool ParseWhole(std::string_view text, std::int32_t& value) {
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  std::uint64_t magnitude = 0;
+  if (!text.empty() && text[0] == '$') {
+    text.remove_prefix(1);
+    if (text.empty()) return false;
+    for (char c : text) {
+      const int digit = HexValue(c);
+      if (digit < 0 || magnitude > 0x0FFFFFFFu) return false;
+      magnitude = magnitude << 4 | static_cast<std::uint64_t>(digit);
+    }
+  } else {
+    if (text.empty()) return false;
+    for (char c : text) {
+      if (!IsDigit(c)) return false;
+      magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
+      if (magnitude > 2147483647u) return false;
+    }
+  }
+  const auto bits = static_cast<std::uint32_t>(magnitude);
+  value = static_cast<std::int32_t>(negative ? 0u - bits : bits);
+  return true;
+}
+
+// The value of `digits` times ten to `power`, correctly rounded.
+double Scaled(std::string_view digits, int power) {
+  char text[REALTOKEN + 8];
+  std::memcpy(text, digits.data(), digits.size());
+  char* end = text + digits.size();
+  *end++ = 'e';
+  end = std::to_chars(end, text + sizeof text, power).ptr;
+  double value = 0;
+  std::from_chars(text, end, value);
+  return value;
+}
+
+// A real number as typed: an optional sign, digits with an optional point
+// (a point alone is 0), and an optional exponent of -63 to 63 written like
+// a whole number. The digits' whole number and the result may not pass
+// MAXREAL, and the power of ten must lie from -74 to 38.
+bool ParseReal(std::string_view text, double& value) {
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  char digits[REALTOKEN];
+  std::size_t digitCount = 0;
+  int afterPoint = 0;
+  bool point = false;
+  std::size_t i = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (IsDigit(c)) {
+      if (digitCount > 0 || c != '0') digits[digitCount++] = c;
+      if (point) ++afterPoint;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  const bool mantissa = i > 0;  // some digit or the point
+  if (!mantissa) return false;
+  std::int32_t exponent = 0;
+  if (i < text.size()) {
+    if (text[i] != 'E' && text[i] != 'e') return false;
+    if (!ParseWhole(text.substr(i + 1), exponent) || exponent < -63 || exponent > 63) return false;
+  }
+  if (digitCount == 0) {
+    value = 0.0;
+    return true;
+  }
+  const int power = exponent - afterPoint;
+  if (power < -74 || power > 38) return false;
+  const std::string_view whole(digits, digitCount);
+  if (Scaled(whole, 0) > MAXREAL) return false;
+  double result = Scaled(whole, power);
+  if (result > MAXREAL) return false;
+  if (result < MINREAL) result = 0.0;
+  value = negative ? -result : result;
+  return true;
+}
+
+}  // namespace
+
+// ---- writing -------------------------------------------------------------
+
+void Console::Put(char c) {
+  if (INOUTRES != 0) return;
+  out_[outLength_++] = c;
+  if (outLength_ == BUFFERSIZE) WriteOut();
+}
+
+void Console::PutText(std::string_view s) {
+  for (char c : s) Put(c);
+}
+
+void Console::PutBlanks(int count) {
+  for (; count > 0; --count) Put(' ');
+}
+
+// One system write of the buffer. What the output did not accept stays in
+// the buffer, so the stop can try it once more without repeating a byte.
+void Console::WriteOut() {
+  if (outLength_ == 0) return;
+  const IoResult result = output_.Write({out_, outLength_});
+  if (result.error == EINTR) Interrupted(false);
+  if (result.error != 0) {
+    INOUTRES = WriteErrorCode(result.error);
+    return;
+  }
+  if (result.count < outLength_) {
+    INOUTRES = FILETOOSHORT;
+    std::memmove(out_, out_ + result.count, outLength_ - result.count);
+  }
+  outLength_ -= result.count;
+}
+
+// Writes out whatever the buffer holds, ignoring failures: the last word of
+// a program that is ending anyway.
+void Console::Drain() {
+  while (outLength_ > 0) {
+    const IoResult result = output_.Write({out_, outLength_});
+    if (result.error != 0 || result.count == 0) return;
+    std::memmove(out_, out_ + result.count, outLength_ - result.count);
+    outLength_ -= result.count;
+  }
+}
+
+void Console::EndWrite(Where where) {
+  if (output_.IsCharacterDevice()) WriteOut();
+  if (INOUTRES != 0) StopWithError(INOUTRES, where);
+}
+
+void Console::WriteText(std::string_view s, Where where) {
+  PutText(s);
+  EndWrite(where);
+}
+
+void Console::WriteInt(std::int32_t n, std::int16_t width, Where where) {
+  char text[11];
+  const std::size_t length = FormatInt(n, text);
+  PutBlanks(width - static_cast<int>(length));
+  PutText({text, length});
+  EndWrite(where);
+}
+
+void Console::WriteChar(char c, std::int16_t width, Where where) {
+  PutBlanks(width - 1);
+  Put(c);
+  EndWrite(where);
+}
+
+void Console::WriteLine(Where where) {
+  Put('\n');
+  EndWrite(where);
+}
+
+void Console::WriteLine(std::string_view s, Where where) {
+  PutText(s);
+  Put('\n');
+  EndWrite(where);
+}
+
+// ---- reading -------------------------------------------------------------
+
+// One system read into the emptied buffer; false at the end of the input or
+// on a failure, which is left in INOUTRES.
+bool Console::Refill() {
+  if (ended_ || INOUTRES != 0) return false;
+  const IoResult result = input_.Read(in_);
+  if (result.error == EINTR) Interrupted(true);
+  if (result.error != 0) {
+    INOUTRES = static_cast<std::uint16_t>(result.error);
+    return false;
+  }
+  if (result.count == 0) {
+    ended_ = true;
+    return false;
+  }
+  inPosition_ = 0;
+  inEnd_ = result.count;
+  return true;
+}
+
+// The next character, a byte from 0 to 255, or ENDOFINPUT. A line feed not
+// preceded by a carriage return reads as carriage return and line feed.
+int Console::Peek() {
+  if (inPosition_ == inEnd_ && !Refill()) return ENDOFINPUT;
+  const auto raw = static_cast<unsigned char>(in_[inPosition_]);
+  return raw == '\n' && !afterCR_ ? '\r' : raw;
+}
+
+// Consumes the character Peek returned.
+void Console::Take() {
+  const char raw = in_[inPosition_];
+  if (raw == '\n' && !afterCR_) {  // the carriage return of a bare line feed
+    afterCR_ = true;
+    return;
+  }
+  afterCR_ = raw == '\r';
+  ++inPosition_;
+}
+
+void Console::SkipBlanks() {
+  for (int c = Peek(); c != ENDOFINPUT && c != ENDCHAR && c <= ' '; c = Peek()) Take();
+}
+
+// Consumes the run of characters up to the next blank or control character
+// and keeps its first `convertible` characters.
+std::size_t Console::TakeToken(char* into, std::size_t convertible) {
+  std::size_t kept = 0;
+  for (int c = Peek(); c != ENDOFINPUT && c > ' '; c = Peek()) {
+    if (kept < convertible) into[kept++] = static_cast<char>(c);
+    Take();
+  }
+  return kept;
+}
+
+std::size_t Console::TakeChars(char* into, std::size_t most) {
+  exhausted_ = false;
+  std::size_t taken = 0;
+  while (taken < most) {
+    const int c = Peek();
+    if (c == ENDOFINPUT || c == ENDCHAR) {
+      exhausted_ = taken == 0;
+      break;
+    }
+    if (c == '\r') break;
+    into[taken++] = static_cast<char>(c);
+    Take();
+  }
+  return taken;
+}
+
+// Consumes up to and including the next carriage return and a line feed
+// right after it; stops in front of the end of the input. Tells whether it
+// met the end before a line end.
+bool Console::Discard() {
+  if (INOUTRES != 0) return false;
+  for (int c = Peek();; c = Peek()) {
+    if (c == ENDOFINPUT || c == ENDCHAR) return true;
+    Take();
+    if (c == '\r') break;
+  }
+  if (Peek() == '\n') Take();
+  return false;
+}
+
+void Console::EndRead(Where where) {
+  Discard();
+  if (INOUTRES != 0) StopWithError(INOUTRES, where);
+}
+
+std::int16_t Console::ReadInt(Where where) {
+  SkipBlanks();
+  const int c = Peek();
+  exhausted_ = c == ENDOFINPUT || c == ENDCHAR;
+  std::int32_t value = 0;
+  if (!exhausted_) {
+    char token[INTTOKEN];
+    const std::size_t length = TakeToken(token, INTTOKEN);
+    if (!ParseWhole({token, length}, value) && INOUTRES == 0) {
+      INOUTRES = MALFORMEDNUMBER;
+      value = 0;
+    }
+  }
+  EndRead(where);
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+}
+
+double Console::ReadReal(Where where) {
+  SkipBlanks();
+  const int c = Peek();
+  exhausted_ = c == ENDOFINPUT || c == ENDCHAR;
+  double value = 0.0;
+  if (!exhausted_) {
+    char token[REALTOKEN];
+    const std::size_t length = TakeToken(token, REALTOKEN);
+    if (!ParseReal({token, length}, value) && INOUTRES == 0) {
+      INOUTRES = MALFORMEDNUMBER;
+      value = 0.0;
+    }
+  }
+  EndRead(where);
+  return value;
+}
+
+char Console::ReadChar(Where where) {
+  const int c = Peek();
+  exhausted_ = c == ENDOFINPUT;
+  if (!exhausted_) Take();
+  EndRead(where);
+  return exhausted_ ? static_cast<char>(ENDCHAR) : static_cast<char>(c);
+}
+
+void Console::SkipLine(Where where) {
+  exhausted_ = Discard();
+  if (INOUTRES != 0) StopWithError(INOUTRES, where);
+}
+
+// ---- ending --------------------------------------------------------------
+
+double Console::Real(double value, Where where) {
+  if (std::fabs(value) > MAXREAL) StopWithError(REALOVERFLOW, where);
+  return std::fabs(value) < MINREAL ? 0.0 : value;
+}
+
+void Console::StopWithError(std::uint16_t code, Where where) {
+  EXITCODE = code;
+  ERRORADDR = Location(where);
+  Drain();
+  char message[40] = "Runtime error ";
+  char* end = message + std::strlen(message);
+  if (code < 100) *end++ = '0';
+  if (code < 10) *end++ = '0';
+  end = std::to_chars(end, message + sizeof message, code).ptr;
+  std::memcpy(end, " at ", 4);
+  end += 4;
+  for (int shift = 28; shift >= 0; shift -= 4) {
+    *end++ = "0123456789ABCDEF"[ERRORADDR >> shift & 0xFu];
+    if (shift == 16) *end++ = ':';
+  }
+  *end++ = '.';
+  *end++ = '\n';
+  output_.Write({message, static_cast<std::size_t>(end - message)});
+  throw ProgramStop{};
+}
+
+void Console::Interrupted(bool writeOut) {
+  if (writeOut) Drain();
+  EXITCODE = INTERRUPTED;
+  throw ProgramStop{};
+}
+
+void Console::Finish() { Drain(); }
+
+}  // namespace console

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <source_location>
+#include <string_view>
+
+#include "console/shortstring.h"
+#include "console/streams.h"
+
+namespace console {
+
+// Every console operation takes the place in the source it is called from;
+// the stop message names the statement that failed by it.
+using Where = std::source_location;
+
+// Thrown by the stop once its message is out, and caught where the program
+// was started: the program unwinds and ends with EXITCODE.
+struct ProgramStop {};
+
+// The largest and smallest magnitudes of the real type of the ballistics,
+// a binary float with a 40-bit significand: (2 - 2^-39) * 2^126 and 2^-128.
+inline constexpr double MAXREAL = 1.7014118346046923e38;
+inline constexpr double MINREAL = 2.9387358770557188e-39;
+
+// The console of one program run: the 128-byte input and output buffers,
+// the pending error and the exit code. Every write or read call is one
+// statement: at its end a terminal gets the buffered output and a pending
+// error stops the program.
+class Console {
+ public:
+  static constexpr std::size_t BUFFERSIZE = 128;
+
+  Console(ByteSource& input, ByteSink& output) : input_(input), output_(output) {}
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  void WriteText(std::string_view s, Where where = Where::current());
+  void WriteInt(std::int32_t n, std::int16_t width, Where where = Where::current());
+  void WriteChar(char c, std::int16_t width, Where where = Where::current());
+  void WriteLine(Where where = Where::current());
+  void WriteLine(std::string_view s, Where where = Where::current());
+
+  std::int16_t ReadInt(Where where = Where::current());
+  double ReadReal(Where where = Where::current());
+  char ReadChar(Where where = Where::current());
+  template <std::size_t N>
+  ShortString<N> ReadString(Where where = Where::current());
+  void SkipLine(Where where = Where::current());
+
+  // Whether the last read found no answer because the input has ended, or a
+  // code 26 stands where the answer would begin that only a character read
+  // can pass. A question refused then would be asked again without end.
+  bool InputExhausted() const { return exhausted_; }
+
+  // A result of the real arithmetic: beyond MAXREAL it stops the program
+  // with error 205, below MINREAL it becomes 0.
+  double Real(double value, Where where = Where::current());
+
+  [[noreturn]] void StopWithError(std::uint16_t code, Where where = Where::current());
+  // The normal end: the buffered output goes out; a failure is ignored.
+  void Finish();
+
+  std::uint16_t INOUTRES = 0;
+  int EXITCODE = 0;
+  std::uint32_t ERRORADDR = 0;  // module number and line, shown as XXXX:XXXX
+
+ private:
+  static constexpr int ENDOFINPUT = -1;
+
+  void Put(char c);
+  void PutText(std::string_view s);
+  void PutBlanks(int count);
+  void WriteOut();
+  void Drain();
+  void EndWrite(Where where);
+
+  int Peek();
+  void Take();
+  bool Refill();
+  void SkipBlanks();
+  std::size_t TakeToken(char* into, std::size_t convertible);
+  std::size_t TakeChars(char* into, std::size_t most);
+  bool Discard();
+  void EndRead(Where where);
+
+  [[noreturn]] void Interrupted(bool writeOut);
+
+  ByteSource& input_;
+  ByteSink& output_;
+
+  char out_[BUFFERSIZE] = {};
+  std::size_t outLength_ = 0;
+
+  char in_[BUFFERSIZE] = {};
+  std::size_t inPosition_ = 0;
+  std::size_t inEnd_ = 0;
+  bool ended_ = false;       // a refill delivered nothing: the input is over for good
+  bool afterCR_ = false;     // the character taken last was a carriage return
+  bool exhausted_ = false;
+};
+
+template <std::size_t N>
+ShortString<N> Console::ReadString(Where where) {
+  char taken[N > 0 ? N : 1];
+  const std::size_t count = TakeChars(taken, N);
+  EndRead(where);
+  return ShortString<N>(std::string_view(taken, count));
+}
+
+}  // namespace console

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+namespace console {
+
+// Outcome of one system read or write: the bytes moved, or the system's
+// error number (0 when there is none).
+struct IoResult {
+  std::size_t count = 0;
+  int error = 0;
+};
+
+// Where the console's input comes from. One call is one system read; a
+// result of no bytes and no error is the end of the input.
+class ByteSource {
+ public:
+  virtual IoResult Read(std::span<char> into) = 0;
+
+ protected:
+  ~ByteSource() = default;
+};
+
+// Where the console's output goes. One call is one system write, which may
+// accept fewer bytes than it was given.
+class ByteSink {
+ public:
+  virtual IoResult Write(std::span<const char> bytes) = 0;
+  // A terminal or another character device sees every write statement at once.
+  virtual bool IsCharacterDevice() const = 0;
+
+ protected:
+  ~ByteSink() = default;
+};
+
+// Standard input and output of the process. A read or write interrupted by
+// the keyboard interrupt reports EINTR; any other interruption is retried.
+class FdSource final : public ByteSource {
+ public:
+  explicit FdSource(int fd) : fd_(fd) {}
+  IoResult Read(std::span<char> into) override;
+
+ private:
+  int fd_;
+};
+
+class FdSink final : public ByteSink {
+ public:
+  explicit FdSink(int fd);
+  IoResult Write(std::span<const char> bytes) override;
+  bool IsCharacterDevice() const override { return characterDevice_; }
+
+ private:
+  int fd_;
+  bool characterDevice_;
+};
+
+}  // namespace console
+
+namespace console {
+
+// Lets the keyboard interrupt reach the fd streams, ignores SIGPIPE so that a
+// write to a pipe without a reader reports its error instead of killing the
+// process. The interrupt is taken only while a stream waits, so a buffer is
+// never caught half written.
+void InstallInterruptHandling();
+
+}  // namespace console

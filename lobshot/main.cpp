@@ -1,0 +1,4 @@
+#include "console/program.h"
+#include "lobshot/lobshot.h"
+
+int main() { return console::Main(lobshot::Play); }

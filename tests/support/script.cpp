@@ -1,0 +1,63 @@
+#include "tests/support/script.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <stdexcept>
+
+namespace script {
+
+console::IoResult ScriptSource::Read(std::span<char> into) {
+  ++reads;
+  std::size_t count = std::min({into.size(), chunk_, text_.size() - position_});
+  if (byLine_) {
+    const std::size_t lineEnd = text_.find('\n', position_);
+    if (lineEnd != std::string::npos) count = std::min(count, lineEnd + 1 - position_);
+  }
+  std::copy_n(text_.data() + position_, count, into.data());
+  position_ += count;
+  return {count, 0};
+}
+
+console::IoResult CaptureSink::Write(std::span<const char> bytes) {
+  writes.emplace_back(bytes.data(), bytes.size());
+  if (room_ == 0) return {0, ENOSPC};
+  const std::size_t count = std::min(bytes.size(), room_);
+  if (room_ != std::string::npos) room_ -= count;
+  text.append(bytes.data(), count);
+  return {count, 0};
+}
+
+console::TimeOfDay SequenceClock::Now() {
+  const std::size_t i = std::min<std::size_t>(readingsTaken, readings_.size() - 1);
+  ++readingsTaken;
+  return readings_[i];
+}
+
+console::TimeOfDay At(std::string_view reading) {
+  if (reading.size() != 11 || reading[2] != ':' || reading[5] != ':' || reading[8] != '.') {
+    throw std::invalid_argument("clock reading not HH:MM:SS.hh: " + std::string(reading));
+  }
+  const auto two = [&](std::size_t at) {
+    return static_cast<std::uint8_t>((reading[at] - '0') * 10 + (reading[at + 1] - '0'));
+  };
+  return {two(0), two(3), two(6), two(9)};
+}
+
+std::vector<console::TimeOfDay> Readings(std::initializer_list<std::string_view> readings) {
+  std::vector<console::TimeOfDay> result;
+  for (std::string_view r : readings) result.push_back(At(r));
+  return result;
+}
+
+Transcript Run(console::Program program, std::string_view input,
+               std::vector<console::TimeOfDay> readings) {
+  ScriptSource source(input);
+  CaptureSink sink;
+  SequenceClock clock(std::move(readings));
+  console::Console con(source, sink);
+  console::Chance chance(clock);
+  const int exitCode = console::Run(con, chance, program);
+  return {sink.text, exitCode};
+}
+
+}  // namespace script
