@@ -1,2 +1,361 @@
 #include <gtest/gtest.h>
-TEST(Placeholder, Builds) {}
+
+#include <cerrno>
+#include <functional>
+#include <string>
+
+#include "console/dialogue.h"
+#include "tests/support/script.h"
+
+namespace {
+
+using console::Console;
+using console::ProgramStop;
+using script::CaptureSink;
+using script::ScriptSource;
+
+// A console over a script, and what the stop left when a read or write stopped it.
+struct Fixture {
+  explicit Fixture(std::string_view input, std::size_t chunk = 128, bool terminal = false)
+      : source(input, chunk), sink(terminal), con(source, sink) {}
+
+  // Runs `body`; true when it ended through the stop.
+  bool Stops(const std::function<void()>& body) {
+    try {
+      body();
+    } catch (const ProgramStop&) {
+      return true;
+    }
+    return false;
+  }
+
+  ScriptSource source;
+  CaptureSink sink;
+  Console con;
+};
+
+// ---- writing -------------------------------------------------------------
+
+struct IntCase {
+  std::int32_t n;
+  std::int16_t width;
+  const char* text;
+};
+
+TEST(WriteInt, RightAlignsWithoutEverCutting) {
+  const IntCase cases[] = {{7, 3, "  7"},       {-5, 3, " -5"}, {1234, 2, "1234"},
+                           {0, 0, "0"},         {42, 0, "42"},  {-2147483647 - 1, 0, "-2147483648"},
+                           {2147483647, 11, " 2147483647"}};
+  for (const IntCase& c : cases) {
+    Fixture f("");
+    f.con.WriteInt(c.n, c.width);
+    f.con.Finish();
+    EXPECT_EQ(f.sink.text, c.text) << c.n << " in " << c.width;
+  }
+}
+
+TEST(WriteChar, PadsToTheWidth) {
+  const std::pair<std::int16_t, std::string> cases[] = {{15, std::string(14, ' ') + "x"}, {0, "x"}, {1, "x"}, {2, " x"}};
+  for (const auto& [width, text] : cases) {
+    Fixture f("");
+    f.con.WriteChar('x', width);
+    f.con.Finish();
+    EXPECT_EQ(f.sink.text, text) << width;
+  }
+}
+
+TEST(Output, ToAFileGoesOutOnlyWhenTheBufferIsFullOrAtTheEnd) {
+  Fixture f("");
+  f.con.WriteText("What angle? ");
+  EXPECT_TRUE(f.sink.writes.empty());
+  f.con.WriteText(std::string(200, 'a'));
+  ASSERT_EQ(f.sink.writes.size(), 1u);
+  EXPECT_EQ(f.sink.writes[0].size(), Console::BUFFERSIZE);
+  f.con.Finish();
+  EXPECT_EQ(f.sink.text, "What angle? " + std::string(200, 'a'));
+  EXPECT_EQ(f.sink.writes.size(), 2u);
+}
+
+TEST(Output, ToATerminalGoesOutAtTheEndOfEveryStatement) {
+  Fixture f("", 128, /*terminal=*/true);
+  f.con.WriteText("How many players? ");
+  f.con.WriteInt(5, 2);
+  f.con.WriteLine();
+  EXPECT_EQ(f.sink.writes, (std::vector<std::string>{"How many players? ", " 5", "\n"}));
+}
+
+TEST(Output, APromptAtATerminalIsOutBeforeTheReadWaits) {
+  Fixture f("10\n", 128, /*terminal=*/true);
+  f.con.WriteText("What angle? ");
+  EXPECT_EQ(f.sink.text, "What angle? ");
+  EXPECT_EQ(f.source.reads, 0);
+}
+
+// ---- reading whole numbers -----------------------------------------------
+
+struct NumberCase {
+  const char* line;
+  std::int16_t value;  // when the read succeeds
+  bool malformed;
+};
+
+TEST(ReadInt, ConvertsOneNumberPerLine) {
+  const NumberCase cases[] = {
+      {"  42  abc", 42, false},  {"+7", 7, false},        {"-0", 0, false},
+      {"$1F", 31, false},        {"-$10", -16, false},    {"$ffff", -1, false},
+      {"40000", -25536, false},  {"65536", 0, false},     {"70000", 4464, false},
+      {"-40000", 25536, false},  {"2147483647", -1, false}, {"$FFFFFFFF", -1, false},
+      {"$000000001", 1, false},  {"\t 9", 9, false},
+      {"000000000000000000000000000000000000000005", 0, false},  // 39 zeros, then 5: only 32 count
+      {"12abc", 0, true},        {"3.5", 0, true},        {"1e3", 0, true},
+      {"12,", 0, true},          {"-", 0, true},          {"+", 0, true},
+      {"$", 0, true},            {"--1", 0, true},        {"2147483648", 0, true},
+      {"$100000000", 0, true},   {"$1G", 0, true},        {"\xe9", 0, true},
+  };
+  for (const NumberCase& c : cases) {
+    Fixture f(std::string(c.line) + "\nnext\n");
+    std::int16_t value = 0;
+    const bool stopped = f.Stops([&] { value = f.con.ReadInt(); });
+    EXPECT_EQ(stopped, c.malformed) << c.line;
+    if (stopped) {
+      EXPECT_EQ(f.con.EXITCODE, 106) << c.line;
+      continue;
+    }
+    EXPECT_EQ(value, c.value) << c.line;
+    EXPECT_EQ(std::string_view(f.con.ReadString<5>()), "next") << "rest of the line kept: " << c.line;
+  }
+}
+
+TEST(ReadInt, PassesEmptyLinesAndWaitsForTheNextOne) {
+  Fixture f("\n   \n\r\n7\n", 128);
+  EXPECT_EQ(f.con.ReadInt(), 7);
+  EXPECT_FALSE(f.con.InputExhausted());
+}
+
+// ---- reading real numbers ------------------------------------------------
+
+struct RealCase {
+  const char* line;
+  double value;
+  bool malformed;
+};
+
+TEST(ReadReal, AcceptsDecimalAndExponentForms) {
+  const RealCase cases[] = {
+      {"45", 45, false},        {"45.", 45, false},     {"45.0", 45, false},     {"+45", 45, false},
+      {"4.5E1", 45, false},     {"4.5e+1", 45, false},  {"450E-1", 45, false},   {".", 0, false},
+      {".5", 0.5, false},       {"-10", -10, false},    {"1e-40", 0, false},     {"1E$A", 1e10, false},
+      {"1.7014118346e38", 1.7014118346e38, false},
+      {"4,5", 0, true},         {"45deg", 0, true},     {"E5", 0, true},         {"1E64", 0, true},
+      {"1.8e38", 0, true},      {"+", 0, true},         {"1E", 0, true},         {"1..2", 0, true},
+      {"1e-75", 0, true},  // a power of ten below -74
+  };
+  for (const RealCase& c : cases) {
+    Fixture f(std::string(c.line) + "\n");
+    double value = -1;
+    const bool stopped = f.Stops([&] { value = f.con.ReadReal(); });
+    EXPECT_EQ(stopped, c.malformed) << c.line;
+    if (!stopped) {
+      EXPECT_DOUBLE_EQ(value, c.value) << c.line;
+    }
+  }
+}
+
+// ---- characters, short texts and lines ------------------------------------
+
+TEST(ReadChar, TakesTheFirstCharacterAndDropsTheLine) {
+  Fixture f("yes\nnext\n");
+  EXPECT_EQ(f.con.ReadChar(), 'y');
+  EXPECT_EQ(std::string_view(f.con.ReadString<5>()), "next");
+}
+
+TEST(ReadChar, OnAnEmptyLineGivesCarriageReturnAndSwallowsTheNextLine) {
+  for (const char* input : {"\nswallowed\nafter\n", "\r\nswallowed\r\nafter\r\n"}) {
+    Fixture f(input);
+    EXPECT_EQ(f.con.ReadChar(), '\r');
+    EXPECT_EQ(std::string_view(f.con.ReadString<5>()), "after") << input;
+  }
+}
+
+TEST(ReadString, CutsAtItsLengthAndDropsTheRest) {
+  Fixture f("abcdefg\n\nxy\n");
+  EXPECT_EQ(std::string_view(f.con.ReadString<5>()), "abcde");
+  EXPECT_EQ(std::string_view(f.con.ReadString<5>()), "");  // the empty line, at once
+  EXPECT_EQ(std::string_view(f.con.ReadString<5>()), "xy");
+}
+
+TEST(EndOfInput, EveryReadGivesItsDefaultWithoutError) {
+  Fixture f("");
+  EXPECT_EQ(f.con.ReadInt(), 0);
+  EXPECT_TRUE(f.con.InputExhausted());
+  EXPECT_EQ(f.con.ReadReal(), 0.0);
+  EXPECT_TRUE(f.con.InputExhausted());
+  EXPECT_EQ(f.con.ReadChar(), '\x1a');
+  EXPECT_TRUE(f.con.InputExhausted());
+  EXPECT_EQ(std::string_view(f.con.ReadString<5>()), "");
+  EXPECT_TRUE(f.con.InputExhausted());
+  f.con.SkipLine();
+  EXPECT_EQ(f.con.INOUTRES, 0);
+  EXPECT_EQ(f.source.reads, 1) << "the end, once met, is not asked for again";
+}
+
+TEST(EndOfInput, AnAnswerBeforeTheEndIsNotExhausted) {
+  Fixture f("12");  // no line end before the end of the input
+  EXPECT_EQ(f.con.ReadInt(), 12);
+  EXPECT_FALSE(f.con.InputExhausted());
+  EXPECT_EQ(f.con.ReadInt(), 0);
+  EXPECT_TRUE(f.con.InputExhausted());
+}
+
+TEST(Code26, StopsNumberAndTextReadsButACharacterReadTakesIt) {
+  Fixture f("\x1a" "7\n");
+  EXPECT_EQ(f.con.ReadInt(), 0);
+  EXPECT_TRUE(f.con.InputExhausted());
+  EXPECT_EQ(std::string_view(f.con.ReadString<5>()), "");
+  EXPECT_TRUE(f.con.InputExhausted());
+  EXPECT_EQ(f.con.ReadChar(), '\x1a');
+  EXPECT_FALSE(f.con.InputExhausted()) << "taken like any character";
+  EXPECT_EQ(f.con.ReadInt(), 0) << "the rest of its line went with it";
+}
+
+TEST(Code26, EndsATokenAndASkippedLine) {
+  Fixture f("12\x1a" "34\n");
+  EXPECT_EQ(f.con.ReadInt(), 12);
+  EXPECT_EQ(f.con.ReadChar(), '\x1a');
+}
+
+// ---- buffer refills ------------------------------------------------------
+
+TEST(Refill, ATokenSplitAcrossRefillsReadsWhole) {
+  for (std::size_t chunk : {1u, 2u, 3u}) {
+    Fixture f("  1234\n-567\n", chunk);
+    EXPECT_EQ(f.con.ReadInt(), 1234) << chunk;
+    EXPECT_EQ(f.con.ReadInt(), -567) << chunk;
+  }
+}
+
+TEST(Refill, OneSystemReadPerBufferful) {
+  Fixture f(std::string(127, 'a') + "\n" + "42\n");  // a line of exactly 128 bytes, then another
+  EXPECT_EQ(f.con.ReadChar(), 'a');
+  EXPECT_EQ(f.source.reads, 1);
+  EXPECT_EQ(f.con.ReadInt(), 42);
+  EXPECT_EQ(f.source.reads, 2);
+}
+
+TEST(Refill, CarriageReturnAndLineFeedSplitAcrossRefills) {
+  const std::string first = std::string(127, 'x') + "\r";  // the CR ends the first bufferful
+  Fixture f(first + "\nabc\n");
+  f.con.SkipLine();
+  EXPECT_EQ(std::string_view(f.con.ReadString<5>()), "abc") << "the LF was taken with its CR";
+}
+
+TEST(Refill, ATerminalDeliversALineAtATime) {
+  ScriptSource source("5\nyes\n", 128, /*byLine=*/true);
+  CaptureSink sink(true);
+  Console con(source, sink);
+  EXPECT_EQ(con.ReadInt(), 5);
+  EXPECT_EQ(source.reads, 1) << "the line end was there with the line";
+  EXPECT_EQ(con.ReadChar(), 'y');
+  EXPECT_EQ(source.reads, 2);
+}
+
+// ---- the stop ------------------------------------------------------------
+
+TEST(Stop, FollowsTheOutputAndNamesTheStatement) {
+  Fixture f("abc\n");
+  int line = 0;
+  const bool stopped = f.Stops([&] {
+    f.con.WriteText("What angle? ");
+    line = __LINE__ + 1;
+    f.con.ReadReal();
+  });
+  ASSERT_TRUE(stopped);
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "What angle? Runtime error 106 at 0000:%04X.\n", line);
+  EXPECT_EQ(f.sink.text, expected);
+  EXPECT_EQ(f.con.EXITCODE, 106);
+  EXPECT_EQ(f.con.ERRORADDR, static_cast<std::uint32_t>(line));
+}
+
+TEST(Stop, RealResultsBeyondTheLargestStopWith205) {
+  Fixture f("");
+  EXPECT_TRUE(f.Stops([&] { f.con.Real(1.7014118346e38 * 3.14159); }));
+  EXPECT_EQ(f.con.EXITCODE, 205);
+  EXPECT_FALSE(f.Stops([&] { EXPECT_EQ(f.con.Real(console::MAXREAL), console::MAXREAL); }));
+  EXPECT_EQ(f.con.Real(1e-39), 0.0);
+  EXPECT_EQ(f.con.Real(-1e-40), 0.0);
+}
+
+// A sink that fails every write with one error number.
+struct FailingSink final : console::ByteSink {
+  explicit FailingSink(int e) : error(e) {}
+  console::IoResult Write(std::span<const char>) override { return {0, error}; }
+  bool IsCharacterDevice() const override { return true; }
+  int error;
+};
+
+TEST(Stop, WriteFailuresGiveTheirNumbers) {
+  const std::pair<int, int> cases[] = {{ENOSPC, 101}, {EFBIG, 101}, {EPIPE, 32}, {EBADF, 9}, {EIO, 5}};
+  for (const auto& [error, code] : cases) {
+    ScriptSource source("");
+    FailingSink sink(error);
+    Console con(source, sink);
+    EXPECT_THROW(con.WriteText("Hit or stay? "), ProgramStop);
+    EXPECT_EQ(con.EXITCODE, code) << error;
+  }
+}
+
+TEST(Stop, AFileThatTakesFewerBytesKeepsExactlyThoseAndGives101) {
+  ScriptSource source("");
+  CaptureSink sink(false, /*room=*/200);
+  Console con(source, sink);
+  int written = 0;
+  try {
+    for (;; ++written) con.WriteText("0123456789");
+  } catch (const ProgramStop&) {
+  }
+  EXPECT_EQ(con.EXITCODE, 101);
+  EXPECT_EQ(written, 25) << "the 128-byte buffer went out twice, the second time in part";
+  std::string expected;
+  for (int i = 0; i < 20; ++i) expected += "0123456789";
+  EXPECT_EQ(sink.text, expected);
+}
+
+// A source that fails with one error number.
+struct FailingSource final : console::ByteSource {
+  explicit FailingSource(int e) : error(e) {}
+  console::IoResult Read(std::span<char>) override { return {0, error}; }
+  int error;
+};
+
+TEST(Stop, ReadFailuresGiveTheirNumbersNeverAValue) {
+  for (int error : {EISDIR, EBADF}) {
+    FailingSource source(error);
+    CaptureSink sink;
+    Console con(source, sink);
+    EXPECT_THROW(con.ReadInt(), ProgramStop);
+    EXPECT_EQ(con.EXITCODE, error);
+  }
+}
+
+TEST(Stop, TheKeyboardInterruptWritesOutTheBufferWithoutAMessage) {
+  FailingSource source(EINTR);
+  CaptureSink sink;
+  Console con(source, sink);
+  con.WriteText("Your bet? ");
+  EXPECT_THROW(con.ReadInt(), ProgramStop);
+  EXPECT_EQ(con.EXITCODE, 255);
+  EXPECT_EQ(sink.text, "Your bet? ");
+}
+
+TEST(Finish, IgnoresAFailureOfTheLastWrite) {
+  ScriptSource source("");
+  CaptureSink sink(false, /*room=*/0);
+  Console con(source, sink);
+  con.WriteText("You killed 0 of the enemy.");
+  con.Finish();
+  EXPECT_EQ(con.EXITCODE, 0);
+  EXPECT_EQ(con.INOUTRES, 0);
+}
+
+}  // namespace
