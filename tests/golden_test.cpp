@@ -23,6 +23,8 @@ struct Case {
   fs::path stem;  // golden/<program>/<case>, without an extension
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.stem.string(); }
+
 std::string Slurp(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream text;
