@@ -26,10 +26,11 @@ void SHOWBOARD(const Game& game) {
     con.WriteText("Player number ");
     con.WriteInt(i, 0);
     con.WriteLine();
-    std::int16_t h = 1;
-    for (const HORSE& horse : game.BOARD[static_cast<std::size_t>(i - 1)]) {
+    const STABLE& stable = game.BOARD[static_cast<std::size_t>(i - 1)];
+    for (std::int16_t h = 1; h <= NUMHORSES; ++h) {
+      const HORSE& horse = stable[static_cast<std::size_t>(h - 1)];
       con.WriteLine();  // ends the line of the horse before
-      con.WriteInt(h++, 2);
+      con.WriteInt(h, 2);
       con.WriteText(" - ");
       for (int j = 1; j <= horse.POSITION + horse.REMAINING; ++j) {
         con.WriteText(j == horse.POSITION ? " (*)" : " ( )");
