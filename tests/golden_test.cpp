@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "dicepair/dicepair.h"
 #include "lobshot/lobshot.h"
 #include "tests/support/script.h"
 
@@ -16,6 +17,7 @@ namespace fs = std::filesystem;
 
 const std::map<std::string, console::Program> PROGRAMS = {
     {"lobshot", lobshot::Play},
+    {"dicepair", dicepair::Play},
 };
 
 struct Case {
