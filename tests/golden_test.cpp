@@ -10,6 +10,7 @@
 #include "dicepair/dicepair.h"
 #include "lobshot/lobshot.h"
 #include "tests/support/script.h"
+#include "triodice/triodice.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ namespace fs = std::filesystem;
 const std::map<std::string, console::Program> PROGRAMS = {
     {"lobshot", lobshot::Play},
     {"dicepair", dicepair::Play},
+    {"triodice", triodice::Play},
 };
 
 struct Case {
