@@ -7,9 +7,13 @@
 #include <map>
 #include <sstream>
 
+#include <chrono>
+
+#include "dicepair/dicepair.h"
 #include "horsedice/horsedice.h"
 #include "lobshot/lobshot.h"
 #include "tests/support/script.h"
+#include "triodice/triodice.h"
 
 namespace {
 
@@ -17,7 +21,9 @@ namespace fs = std::filesystem;
 
 const std::map<std::string, console::Program> PROGRAMS = {
     {"lobshot", lobshot::Play},
+    {"dicepair", dicepair::Play},
     {"horsedice", horsedice::Play},
+    {"triodice", triodice::Play},
 };
 
 struct Case {
@@ -68,6 +74,26 @@ TEST_P(Golden, MatchesTranscript) {
       script::Run(PROGRAMS.at(c.program), Slurp(file(".in")), ClockReadings(file(".clock")));
   EXPECT_EQ(run.output, Slurp(file(".out")));
   EXPECT_EQ(run.exitCode, expectedExit);
+}
+
+// Input that ends early, at any line end, ends the program in order, at once.
+TEST_P(Golden, EveryPrefixCutAtALineEndEndsInOrder) {
+  const Case& c = GetParam();
+  const auto file = [&](const char* extension) { return fs::path(c.stem).concat(extension); };
+  const std::string input = Slurp(file(".in"));
+  const auto readings = ClockReadings(file(".clock"));
+  std::vector<std::size_t> cuts = {0};
+  for (std::size_t at = input.find('\n'); at != std::string::npos && at + 1 < input.size();
+       at = input.find('\n', at + 1)) {
+    cuts.push_back(at + 1);
+  }
+  for (std::size_t cut : cuts) {
+    const auto started = std::chrono::steady_clock::now();
+    const script::Transcript run = script::Run(PROGRAMS.at(c.program), input.substr(0, cut), readings);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << "cut at " << cut;
+    EXPECT_EQ(run.exitCode, 0) << "cut at " << cut;
+    EXPECT_LT(run.output.size(), 65536u) << "cut at " << cut;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Transcripts, Golden, testing::ValuesIn(Cases()),

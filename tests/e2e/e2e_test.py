@@ -151,20 +151,20 @@ class OnAPseudoTerminal:
         return os.waitstatus_to_exitcode(status), rest
 
 
-class ExitCodes(unittest.TestCase):
-    @staticmethod
-    def reads_the_clock_once(name):
-        """A fixed clock of the executable can only give one reading."""
-        with open(os.path.join(GOLDEN_DIR, PROGRAM, name + ".clock")) as f:
-            return len(set(f.read().split())) <= 1
-    def test_end_of_input_at_once_ends_in_order(self):
+def reads_the_clock_once(name):
+    """A fixed clock of the executable can give only one reading."""
+    with open(os.path.join(GOLDEN_DIR, PROGRAM, name + ".clock")) as f:
+        return len(set(f.read().split())) <= 1
+
+
+class ExitCodes(unittest.TestCase):    def test_end_of_input_at_once_ends_in_order(self):
         code, _, seconds = run(stdin=subprocess.DEVNULL)
         self.assertEqual(code, 0)
         self.assertLess(seconds, QUICK)
 
     def test_every_transcript_gives_its_output_and_code(self):
         for name, given, expected, code in goldens():
-            if not self.reads_the_clock_once(name):
+            if not reads_the_clock_once(name):
                 continue
             with self.subTest(name):
                 got_code, out, _ = run(given, env=at_clock(first_reading(name)))
@@ -191,6 +191,8 @@ class ExitCodes(unittest.TestCase):
 class EndOfInput(unittest.TestCase):
     def test_every_prefix_of_every_transcript_ends_quickly(self):
         for name, given, _, code in goldens():
+            if not reads_the_clock_once(name):
+                continue  # with other dice the answers would not fit; in-process tests cut these
             cuts = [i + 1 for i, byte in enumerate(given) if byte == ord("\n")][:-1]
             for cut in [0] + cuts:
                 with self.subTest(name, cut=cut):
