@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "lobshot/lobshot.h"
+#include "radixquiz/radixquiz.h"
 #include "tests/support/script.h"
 
 namespace {
@@ -16,6 +17,7 @@ namespace fs = std::filesystem;
 
 const std::map<std::string, console::Program> PROGRAMS = {
     {"lobshot", lobshot::Play},
+    {"radixquiz", radixquiz::Play},
 };
 
 struct Case {
