@@ -12,6 +12,7 @@
 #include "dicepair/dicepair.h"
 #include "horsedice/horsedice.h"
 #include "lobshot/lobshot.h"
+#include "radixquiz/radixquiz.h"
 #include "tests/support/script.h"
 #include "triodice/triodice.h"
 
@@ -24,6 +25,7 @@ const std::map<std::string, console::Program> PROGRAMS = {
     {"dicepair", dicepair::Play},
     {"horsedice", horsedice::Play},
     {"triodice", triodice::Play},
+    {"radixquiz", radixquiz::Play},
 };
 
 struct Case {

@@ -41,13 +41,21 @@ QUICK = 1.0  # seconds within which a program must end once its input has
 
 
 def at_clock(reading="00:00:00.00"):
-    """The environment that stands the program's clock at one reading."""
-    return dict(os.environ, TZ="UTC", FAKETIME=f"2026-12-22 {reading}", LD_PRELOAD=FAKETIME)
+    """The environment that stands the program's clock at one reading; the
+    half hundredth keeps a reading such as .92 from being taken as .9199."""
+    return dict(os.environ, TZ="UTC", FAKETIME=f"2026-12-22 {reading}5", LD_PRELOAD=FAKETIME)
+
+
+def clock_readings(name):
+    path = os.path.join(GOLDEN_DIR, PROGRAM, name + ".clock")
+    if not os.path.exists(path):
+        return ["00:00:00.00"]
+    with open(path) as f:
+        return f.read().split() or ["00:00:00.00"]
 
 
 def first_reading(name):
-    with open(os.path.join(GOLDEN_DIR, PROGRAM, name + ".clock")) as f:
-        return f.read().split()[0]
+    return clock_readings(name)[0]
 
 
 def goldens():
@@ -153,11 +161,11 @@ class OnAPseudoTerminal:
 
 def reads_the_clock_once(name):
     """A fixed clock of the executable can give only one reading."""
-    with open(os.path.join(GOLDEN_DIR, PROGRAM, name + ".clock")) as f:
-        return len(set(f.read().split())) <= 1
+    return len(set(clock_readings(name))) == 1
 
 
-class ExitCodes(unittest.TestCase):    def test_end_of_input_at_once_ends_in_order(self):
+class ExitCodes(unittest.TestCase):
+    def test_end_of_input_at_once_ends_in_order(self):
         code, _, seconds = run(stdin=subprocess.DEVNULL)
         self.assertEqual(code, 0)
         self.assertLess(seconds, QUICK)

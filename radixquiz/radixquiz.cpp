@@ -1,0 +1,107 @@
+#include "radixquiz/radixquiz.h"
+
+#include "console/shortstring.h"
+
+namespace radixquiz {
+
+namespace {
+
+// The value of the digits an answer begins with. Every digit from 0 to 9
+// counts in every base. Five digits can pass 32767: the value is held wider,
+// so that it never wraps round into a right answer.
+std::int32_t ValueOf(std::string_view typed, std::int32_t FACTOR) {
+  std::int32_t INTER = 0;
+  for (const char c : typed) {
+    if (c < '0' || c > '9') break;
+    INTER = INTER * FACTOR + (c - '0');
+  }
+  return INTER;
+}
+
+}  // namespace
+
+// Writes a random number in base FIRST, leading zeros shown, and gives its value.
+std::int16_t Game::MAKENUMBER(BASE FIRST) {
+  std::int16_t NUM = 0;
+  con.WriteText(QUESTIONLABEL[FIRST]);
+  for (std::int16_t INDEX = 1; INDEX <= DIGITS[FIRST]; ++INDEX) {
+    const auto digit = static_cast<std::int16_t>(chance.RandomBelow(RADIX[FIRST]));
+    NUM = static_cast<std::int16_t>(NUM * RADIX[FIRST] + digit);
+    con.WriteInt(digit, 1);
+  }
+  return NUM;
+}
+
+// Reads an answer in base READBASE; tells whether it is ANSWER.
+bool Game::GETNUMBER(BASE READBASE, std::int16_t ANSWER) {
+  con.WriteText(" -> ");
+  con.WriteText(ANSWERLABEL[READBASE]);
+  const std::int16_t FACTOR = RADIX[READBASE];
+  const console::ShortString<5> typed = con.ReadString<5>();
+  if (ValueOf(typed, FACTOR) == ANSWER) return true;
+  con.WriteText("Wrong!!!");
+  con.WriteLine();
+  return false;
+}
+
+// Sets the bases of the conversion INPUT names; false when it names none.
+bool Game::TakeChoice() {
+  for (const CONVERSION& conversion : CONVERSIONS) {
+    if (conversion.choice == INPUT) {
+      FROMBASE = conversion.from;
+      TOBASE = conversion.to;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Asks for a conversion until one is chosen; false when the input ends first.
+bool Game::ChooseConversion() {
+  con.WriteText("Which number? ");
+  INPUT = con.ReadChar();
+  do {
+    GOOD = TakeChoice();
+    if (!GOOD) {
+      if (con.InputExhausted()) return false;
+      con.WriteText("Illegal number");
+      con.WriteLine();
+      con.WriteText("Which number? ");
+      INPUT = con.ReadChar();
+    }
+  } while (!GOOD);
+  return true;
+}
+
+void Game::Drill() {
+  chance.ReseedFromClock();
+  RIGHT = 0;
+  for (I = 1; I <= QUESTIONS; ++I) {
+    if (GETNUMBER(TOBASE, MAKENUMBER(FROMBASE))) ++RIGHT;
+  }
+  con.WriteLine();
+  con.WriteText("You got ");
+  con.WriteInt(RIGHT, 2);
+  con.WriteText(" out of 10");
+  con.WriteLine();
+  con.WriteLine();
+}
+
+void Game::Quiz() {
+  con.WriteLine("Which would you like?");
+  for (const CONVERSION& conversion : CONVERSIONS) con.WriteLine(conversion.line);
+  do {
+    if (!ChooseConversion()) return;
+    Drill();
+    con.WriteText("Again? ");
+    con.WriteLine();
+    CH = con.ReadChar();
+  } while (CH == 'y' || CH == 'Y');
+}
+
+void Play(console::Console& con, console::Chance& chance) {
+  Game game{con, chance};
+  game.Quiz();
+}
+
+}  // namespace radixquiz
