@@ -20,18 +20,23 @@ import unittest
 
 PROGRAM, EXECUTABLE, GOLDEN_DIR = sys.argv[1:4]
 
-# What each program writes before it first waits for input, and an answer
-# sequence that ends in a malformed number (None: the program never stops on
-# one). `held` is an answer and the prompt it brings, which into a pipe must
-# not go out before the program ends (lobshot's first prompt happens to
-# fill its third buffer exactly).
+# For each program: what it writes last before it first waits for input; an
+# answer sequence that ends in a malformed number (None: it never stops on
+# one); answers that make it write well past two buffers whatever its dice;
+# and, where the first prompt cannot show it, an answer and the prompt it
+# brings, which into a pipe must not go out before the program ends
+# (lobshot's first prompt happens to fill its third buffer exactly).
 PROGRAMS = {
-    "lobshot": dict(first_prompt=b"What angle? ", malformed=b"abc\n", held=(b"45\n", b"What angle? ")),
-    "hitstand": dict(first_prompt=b"Do you want instructions? \n", malformed=b"n\nabc\n"),
-    "dicepair": dict(first_prompt=b"Do you want instructions? ", malformed=b"n\nabc\n"),
-    "horsedice": dict(first_prompt=b"How many players? ", malformed=b"abc\n"),
-    "triodice": dict(first_prompt=b"Want instructions? ", malformed=b"n\nabc\n"),
-    "radixquiz": dict(first_prompt=b"Which number? ", malformed=None),
+    "lobshot": dict(first_prompt=b"What angle? ", malformed=b"abc\n", chatty=b"",
+                    held=(b"45\n", b"What angle? ")),
+    "hitstand": dict(first_prompt=b"Do you want instructions? \n", malformed=b"n\nabc\n",
+                     chatty=b"y\n1\n1\n1\n0\n"),
+    "dicepair": dict(first_prompt=b"Do you want instructions? ", malformed=b"n\nabc\n",
+                     chatty=b"y\n1\n1\n1\n"),
+    "horsedice": dict(first_prompt=b"How many players? ", malformed=b"abc\n", chatty=b"1\np\n\n"),
+    "triodice": dict(first_prompt=b"Want instructions? ", malformed=b"n\nabc\n",
+                     chatty=b"y\n0\n0\n0\n"),
+    "radixquiz": dict(first_prompt=b"Which number? ", malformed=None, chatty=b"1\n"),
 }
 INFO = PROGRAMS[PROGRAM]
 INFO.setdefault("held", (b"", INFO["first_prompt"]))
@@ -281,8 +286,9 @@ class Interrupt(unittest.TestCase):
 
 class OutputFaults(unittest.TestCase):
     def setUp(self):
-        _, self.given, self.expected, _ = longest_clean_golden()
-        self.assertGreater(len(self.expected), 2 * 128, "needs output past the buffer")
+        self.given = INFO["chatty"]
+        _, out, _ = run(self.given)
+        self.assertGreater(len(out), 2 * 128, "needs output past two buffers")
 
     def test_a_full_disk_gives_101(self):
         with open("/dev/full", "wb") as full:
