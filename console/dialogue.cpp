@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <limits>
+#include <optional>
 
 namespace console {
 
@@ -326,35 +326,37 @@ void Console::EndRead(Where where) {
   if (INOUTRES != 0) StopWithError(INOUTRES, where);
 }
 
-std::int16_t Console::ReadInt(Where where) {
+// Skips blanks and line ends, then takes the token of a number and keeps
+// its first `convertible` characters; none at the end of the input.
+std::optional<std::size_t> Console::TakeNumber(char* into, std::size_t convertible) {
   SkipBlanks();
   const int c = Peek();
   exhausted_ = c == ENDOFINPUT || c == ENDCHAR;
+  if (exhausted_) return std::nullopt;
+  return TakeToken(into, convertible);
+}
+
+void Console::Malformed() {
+  if (INOUTRES == 0) INOUTRES = MALFORMEDNUMBER;
+}
+
+std::int16_t Console::ReadInt(Where where) {
+  char token[INTTOKEN];
   std::int32_t value = 0;
-  if (!exhausted_) {
-    char token[INTTOKEN];
-    const std::size_t length = TakeToken(token, INTTOKEN);
-    if (!ParseWhole({token, length}, value) && INOUTRES == 0) {
-      INOUTRES = MALFORMEDNUMBER;
-      value = 0;
-    }
+  if (const auto length = TakeNumber(token, INTTOKEN); length && !ParseWhole({token, *length}, value)) {
+    Malformed();
+    value = 0;
   }
   EndRead(where);
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
 }
 
 double Console::ReadReal(Where where) {
-  SkipBlanks();
-  const int c = Peek();
-  exhausted_ = c == ENDOFINPUT || c == ENDCHAR;
+  char token[REALTOKEN];
   double value = 0.0;
-  if (!exhausted_) {
-    char token[REALTOKEN];
-    const std::size_t length = TakeToken(token, REALTOKEN);
-    if (!ParseReal({token, length}, value) && INOUTRES == 0) {
-      INOUTRES = MALFORMEDNUMBER;
-      value = 0.0;
-    }
+  if (const auto length = TakeNumber(token, REALTOKEN); length && !ParseReal({token, *length}, value)) {
+    Malformed();
+    value = 0.0;
   }
   EndRead(where);
   return value;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <source_location>
 #include <string_view>
 
@@ -22,6 +23,10 @@ struct ProgramStop {};
 // a binary float with a 40-bit significand: (2 - 2^-39) * 2^126 and 2^-128.
 inline constexpr double MAXREAL = 1.7014118346046923e38;
 inline constexpr double MINREAL = 2.9387358770557188e-39;
+
+// A yes/no answer is its line's first character: "y" or "Y" is yes, any
+// other character no.
+constexpr bool IsYes(char answer) { return answer == 'y' || answer == 'Y'; }
 
 // The console of one program run: the 128-byte input and output buffers,
 // the pending error and the exit code. Every write or read call is one
@@ -80,6 +85,8 @@ class Console {
   bool Refill();
   void SkipBlanks();
   std::size_t TakeToken(char* into, std::size_t convertible);
+  std::optional<std::size_t> TakeNumber(char* into, std::size_t convertible);
+  void Malformed();
   std::size_t TakeChars(char* into, std::size_t most);
   bool Discard();
   void EndRead(Where where);

@@ -12,8 +12,6 @@ using namespace std::string_view_literals;
 
 namespace {
 
-bool IsYes(char c) { return c == 'y' || c == 'Y'; }
-
 // The side of DIVIDE the sum fell on, by the sum alone.
 std::string_view Label(std::int8_t sum) {
   if (sum < DIVIDE) return "Under";
@@ -119,7 +117,7 @@ void Game::Session() {
   MONEY = STARTMONEY;
   con.WriteText("Do you want instructions? ");
   CH = con.ReadChar();
-  if (IsYes(CH)) INSTRUCTIONS();
+  if (console::IsYes(CH)) INSTRUCTIONS();
   do {
     con.WriteLine();
     if (!PLACEBET()) break;
@@ -128,7 +126,7 @@ void Game::Session() {
     con.WriteLine();
     con.WriteText("Want to try again? ");
     CH = con.ReadChar();
-  } while (IsYes(CH) && MONEY > 0);
+  } while (console::IsYes(CH) && MONEY > 0);
   if (MONEY <= 0) {
     con.WriteText("Sorry, you're out of money.");
     con.WriteLine();

@@ -89,7 +89,7 @@ void Game::Campaign() {
       con.WriteText("Want to try again? ");
       CH = con.ReadChar();
     }
-  } while (CH == 'y' || CH == 'Y');
+  } while (console::IsYes(CH));
   con.WriteLine();
   con.WriteText("You killed ");
   con.WriteInt(KILLED, 0);

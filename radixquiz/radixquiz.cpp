@@ -96,7 +96,7 @@ void Game::Quiz() {
     con.WriteText("Again? ");
     con.WriteLine();
     CH = con.ReadChar();
-  } while (CH == 'y' || CH == 'Y');
+  } while (console::IsYes(CH));
 }
 
 void Play(console::Console& con, console::Chance& chance) {

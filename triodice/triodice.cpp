@@ -7,8 +7,6 @@ namespace triodice {
 
 namespace {
 
-bool IsYes(char c) { return c == 'y' || c == 'Y'; }
-
 struct Payout {
   std::string_view message;
   std::int32_t times;
@@ -99,14 +97,14 @@ void Game::Session() {
   MONEY = STARTMONEY;
   con.WriteText("Want instructions? ");
   CH = con.ReadChar();
-  if (IsYes(CH)) INST();
+  if (console::IsYes(CH)) INST();
   do {
     if (!Round()) break;
     if (MONEY > 0) {
       con.WriteText("Care to try your luck again? ");
       CH = con.ReadChar();
     }
-  } while (MONEY > 0 && IsYes(CH));
+  } while (MONEY > 0 && console::IsYes(CH));
   con.WriteText("You leave with $");
   con.WriteInt(MONEY, 0);
   con.WriteLine();
