@@ -7,8 +7,8 @@ namespace hitstand {
 namespace {
 
 constexpr std::string_view SUITNAMES[SUITCOUNT] = {"spades", "hearts", "clubs", "diamonds"};
-constexpr std::string_view VALUENAMES[VALUECOUNT] = {"two",  "three", "four",  "five", "six",  "seven", "eight",
-                                                     "nine", "ten",   "jack",  "queen", "king", "ace"};
+constexpr std::string_view VALUENAMES[VALUECOUNT] = {"two",  "three", "four", "five",  "six",  "seven", "eight",
+                                                     "nine", "ten",   "jack", "queen", "king", "ace"};
 
 bool IsYes(char c) { return c == 'y' || c == 'Y'; }
 bool IsHit(char c) { return c == 'h' || c == 'H'; }

@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "hitstand/rounds.h"
 #include "lobshot/lobshot.h"
 #include "tests/support/script.h"
 
@@ -15,6 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::map<std::string, console::Program> PROGRAMS = {
+    {"hitstand", hitstand::Play},
     {"lobshot", lobshot::Play},
 };
 
