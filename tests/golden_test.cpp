@@ -10,6 +10,7 @@
 #include <chrono>
 
 #include "dicepair/dicepair.h"
+#include "hitstand/rounds.h"
 #include "horsedice/horsedice.h"
 #include "lobshot/lobshot.h"
 #include "radixquiz/radixquiz.h"
@@ -22,6 +23,7 @@ namespace fs = std::filesystem;
 
 const std::map<std::string, console::Program> PROGRAMS = {
     {"lobshot", lobshot::Play},
+    {"hitstand", hitstand::Play},
     {"dicepair", dicepair::Play},
     {"horsedice", horsedice::Play},
     {"triodice", triodice::Play},

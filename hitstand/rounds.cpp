@@ -1,0 +1,194 @@
+#include "hitstand/rounds.h"
+
+#include <string_view>
+
+namespace hitstand {
+
+namespace {
+
+constexpr std::string_view SUITNAMES[SUITCOUNT] = {"spades", "hearts", "clubs", "diamonds"};
+constexpr std::string_view VALUENAMES[VALUECOUNT] = {"two",  "three", "four", "five",  "six",  "seven", "eight",
+                                                     "nine", "ten",   "jack", "queen", "king", "ace"};
+
+bool IsHit(char c) { return c == 'h' || c == 'H'; }
+
+bool IsAcceptable(std::int16_t bet, std::int32_t money) {
+  return bet == 0 || (bet >= MINBET && bet <= MAXBET && bet <= money);
+}
+
+}  // namespace
+
+void Game::INITIALIZE() {
+  INSTRUCTIONS();
+  CLEARHAND(PLAYER);
+  CLEARHAND(DEALER);
+  MONEY = STARTAMOUNT;
+  CARDSLEFT = 0;
+  std::int16_t I = 2;
+  for (std::uint8_t CARDVAL = DUECE; CARDVAL <= TEN; ++CARDVAL) COUNTVALUE[CARDVAL] = I++;
+  COUNTVALUE[JACK] = 10;
+  COUNTVALUE[QUEEN] = 10;
+  COUNTVALUE[KING] = 10;
+  COUNTVALUE[ACE] = 11;
+  for (std::size_t value = 0; value < VALUECOUNT; ++value) VALUENAME[value] = VALUENAMES[value];
+  for (std::size_t suit = 0; suit < SUITCOUNT; ++suit) SUITNAME[suit] = SUITNAMES[suit];
+  // The only seeding of the run: every card after it follows from this reading.
+  chance.ReseedFromClock();
+}
+
+void Game::INSTRUCTIONS() {
+  con.WriteChar(' ', 15);
+  con.WriteText("Blackjack for one");
+  con.WriteLine();
+  con.WriteText("Do you want instructions? ");
+  con.WriteLine();
+  const char RESPONSE = con.ReadChar();
+  if (console::IsYes(RESPONSE)) {
+    con.WriteLine("This program plays a simple version of blackjack. Neither");
+    con.WriteLine("splitting, nor modification of the bet after the hand has");
+    con.WriteLine("been dealt is allowed.");
+  }
+  con.WriteLine();
+}
+
+// Asks until the bet is acceptable. False when the player leaves with a bet
+// of 0, which is also what an exhausted input reads as.
+bool Game::GETBET() {
+  constexpr std::string_view BETPROMPT = "Size of bet (0 to end)? ";
+  con.WriteText(BETPROMPT);
+  BET = con.ReadInt();
+  while (!IsAcceptable(BET, MONEY)) {
+    con.WriteText("A bet must be between ");
+    con.WriteInt(MINBET, 1);
+    con.WriteText(" and ");
+    con.WriteInt(MAXBET, 1);
+    con.WriteLine();
+    con.WriteText("and must be no larger than the amount of money you have.");
+    con.WriteLine();
+    con.WriteText("Enter 0 to leave.");
+    con.WriteLine();
+    con.WriteText(BETPROMPT);
+    BET = con.ReadInt();
+  }
+  if (BET != 0) return true;
+  con.WriteText("You have quit with $");
+  con.WriteInt(MONEY, 1);
+  con.WriteChar('.', 0);
+  con.WriteLine();
+  return false;
+}
+
+// A rebuild of the deck, if one is due, happens before the card is copied.
+void Game::Deal(HAND& AHAND, std::int16_t SLOT) {
+  const std::int16_t position = PICKCARD();
+  AHAND[SLOT] = DECK[position];
+}
+
+void Game::DEALHANDS() {
+  Deal(PLAYER, 1);
+  Deal(DEALER, 1);
+  Deal(PLAYER, 2);
+  Deal(DEALER, 2);
+  con.WriteText("You drew ");
+  PRINTCARD(PLAYER[1]);
+  con.WriteText("and ");
+  PRINTCARD(PLAYER[2]);
+  con.WriteLine();
+  con.WriteText("The dealer's up card is ");
+  PRINTCARD(DEALER[2]);
+}
+
+void Game::PLAYERTAKES() {
+  std::int16_t ATCARD = 3;
+  char ANSWER = 'h';
+  while (ATCARD <= MAXHANDSIZE && COUNTCARDS(PLAYER) < BUSTED && IsHit(ANSWER)) {
+    con.WriteText("Your count is ");
+    con.WriteInt(COUNTCARDS(PLAYER), 0);
+    con.WriteLine();
+    con.WriteText("Hit or stay? ");
+    ANSWER = con.ReadChar();
+    if (IsHit(ANSWER)) {
+      Deal(PLAYER, ATCARD);
+      con.WriteText("You drew ");
+      PRINTCARD(PLAYER[ATCARD]);
+      ++ATCARD;
+    }
+  }
+  if (COUNTCARDS(PLAYER) < BUSTED && ATCARD > MAXHANDSIZE) {
+    con.WriteText("You can take only ");
+    con.WriteInt(MAXHANDSIZE, 1);
+    con.WriteText(" cards.");
+    con.WriteLine();
+  }
+}
+
+void Game::DEALERTAKES() {
+  con.WriteText("Dealer's hole card is ");
+  PRINTCARD(DEALER[1]);
+  for (std::int16_t ATCARD = 3; ATCARD <= MAXHANDSIZE && COUNTCARDS(DEALER) < DEALERSTAYS; ++ATCARD) {
+    Deal(DEALER, ATCARD);
+    con.WriteText("Dealer drew ");
+    PRINTCARD(DEALER[ATCARD]);
+  }
+}
+
+// The first rule that applies settles the round; a dealer's blackjack is
+// tested before everything else.
+void Game::WHOWON() {
+  con.WriteText("Dealer has ");
+  con.WriteInt(COUNTCARDS(DEALER), 1);
+  con.WriteChar('.', 0);
+  con.WriteLine();
+  const std::int16_t P = COUNTCARDS(PLAYER);
+  const std::int16_t D = COUNTCARDS(DEALER);
+  if (BLACKJACK(DEALER)) {
+    con.WriteText("Dealer got a blackjack.");
+    MONEY -= BET;
+  } else if (BLACKJACK(PLAYER)) {
+    con.WriteText("Your blackjack wins!");
+    MONEY += BET;
+  } else if (P > BUSTED) {
+    con.WriteText("You busted.");
+    if (D > BUSTED) {
+      con.WriteText(" So did the dealer. No payout.");
+    } else {
+      MONEY -= BET;
+    }
+  } else if (D > BUSTED) {
+    con.WriteText("Dealer busts.");
+    MONEY += BET;
+  } else if (P == D) {
+    con.WriteText("Push.");
+  } else if (P > D) {
+    MONEY += BET;
+  } else {
+    MONEY -= BET;
+  }
+  con.WriteText(" You now have $");
+  con.WriteInt(MONEY, 1);
+  con.WriteLine();
+}
+
+// Rounds until the player leaves or has no money left.
+void Game::PlayRounds() {
+  do {
+    if (!GETBET()) return;
+    DEALHANDS();
+    if (!BLACKJACK(PLAYER)) PLAYERTAKES();
+    DEALERTAKES();
+    WHOWON();
+    CLEARHAND(PLAYER);
+    CLEARHAND(DEALER);
+  } while (MONEY > 0);
+  con.WriteText("You have run out of money.");
+  con.WriteLine();
+}
+
+void Play(console::Console& con, console::Chance& chance) {
+  Game game{{con, chance}};
+  game.INITIALIZE();
+  game.SHUFFLE();
+  game.PlayRounds();
+}
+
+}  // namespace hitstand
