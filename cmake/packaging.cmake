@@ -1,0 +1,29 @@
+# `cpack -G DEB` in the build directory makes a Debian package of the suite:
+# the games in /usr/games, their pages in /usr/share/man/man6.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_CONTACT "Console Games Developers <consolegames@example.org>"
+    CACHE STRING "Maintainer named in the Debian package")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "six small text games for the console")
+set(CPACK_PACKAGE_DESCRIPTION [[
+Five games of chance and skill and one number drill, played by typing
+answers to questions at a text terminal, line by line:
+lobshot (artillery practice), hitstand (blackjack against the dealer),
+dicepair (over/under with two dice), horsedice (a dice race of horses for
+one to ten players), triodice (chuck-a-luck with three dice) and radixquiz
+(converting numbers between binary, octal and decimal).]])
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The C++ runtime is linked in statically, so the C library is all that the
+# games need; dpkg-shlibdeps finds the version they were linked against.
+find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS libc6)
+endif()
+
+include(CPack)

@@ -1,0 +1,197 @@
+#!/usr/bin/env python3
+"""Installs the suite the way a distribution would and checks what lands.
+
+InstalledTree: `cmake --install` into a scratch DESTDIR: every game and its
+manual page, nothing else; each game runs to its end on an empty input and
+each page renders without a warning.
+DebianPackage: `cpack -G DEB`: the package's control fields and file list,
+then the package installed by dpkg into a scratch root, games run from there.
+"""
+import argparse
+import gzip
+import os
+import re
+import stat
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+ARGS = None
+PREFIX = "/usr"
+
+
+def run(command, **kwargs):
+    return subprocess.run(command, capture_output=True, text=True, timeout=120, **kwargs)
+
+
+def games_dir():
+    return os.path.join(PREFIX, ARGS.gamesdir).lstrip("/")
+
+
+def man6_dir():
+    return os.path.join(PREFIX, ARGS.mandir, "man6").lstrip("/")
+
+
+def expected_files():
+    """Path under the root of every file installed, with its mode."""
+    files = {}
+    for program in ARGS.programs:
+        files[f"{games_dir()}/{program}"] = 0o755
+        files[f"{man6_dir()}/{program}.6.gz"] = 0o644
+    return files
+
+
+class InstalledGames:
+    """Checks of a tree holding the installed games, shared by both tests."""
+
+    root: Path
+
+    def assert_games_run_to_end_of_input(self):
+        for program in ARGS.programs:
+            with self.subTest(program=program):
+                with open(os.devnull) as nothing:
+                    result = run([self.root / games_dir() / program], stdin=nothing)
+                self.assertEqual(result.returncode, 0, result.stdout[-500:])
+                self.assertTrue(result.stdout, "no output at all")
+                self.assertEqual(result.stderr, "")
+
+
+class InstalledTree(unittest.TestCase, InstalledGames):
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.TemporaryDirectory()
+        cls.root = Path(cls.scratch.name)
+        cls.install = run([ARGS.cmake, "--install", ARGS.build_dir, "--prefix", PREFIX],
+                          env={**os.environ, "DESTDIR": cls.scratch.name})
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.scratch.cleanup()
+
+    def setUp(self):
+        self.assertEqual(self.install.returncode, 0, self.install.stderr)
+
+    def test_installs_each_game_and_its_page_and_nothing_else(self):
+        installed = {str(path.relative_to(self.root)): stat.S_IMODE(path.stat().st_mode)
+                     for path in self.root.rglob("*") if not path.is_dir()}
+        self.assertEqual(installed, expected_files())
+
+    def test_games_run_to_end_of_input(self):
+        self.assert_games_run_to_end_of_input()
+
+    def test_pages_are_compressed_without_name_or_time(self):
+        for program in ARGS.programs:
+            with self.subTest(program=program):
+                header = (self.root / man6_dir() / f"{program}.6.gz").read_bytes()[:10]
+                self.assertEqual(header[:3], b"\x1f\x8b\x08")
+                self.assertEqual(header[3] & 0x08, 0, "the file name is stored")
+                self.assertEqual(header[4:8], b"\0\0\0\0", "a time stamp is stored")
+
+    def test_pages_render_without_warnings(self):
+        for program in ARGS.programs:
+            with self.subTest(program=program):
+                page = gzip.decompress((self.root / man6_dir() / f"{program}.6.gz").read_bytes())
+                result = run(["groff", "-man", "-ww", "-z"], input=page.decode())
+                self.assertEqual((result.returncode, result.stderr), (0, ""))
+
+    def test_pages_name_their_game_and_have_the_sections_of_a_game_page(self):
+        sections = ["NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "NOTES"]
+        for program in ARGS.programs:
+            with self.subTest(program=program):
+                page = gzip.decompress((self.root / man6_dir() / f"{program}.6.gz").read_bytes()).decode()
+                self.assertRegex(page, rf"(?m)^\.TH {program.upper()} 6 ")
+                self.assertRegex(page, rf"(?m)^\.SH NAME\n{program} \\- \S")
+                found = re.findall(r'(?m)^\.SH "?([A-Z ]+?)"?$', page)
+                self.assertEqual([name for name in found if name in sections], sections)
+
+
+class DebianPackage(unittest.TestCase, InstalledGames):
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.TemporaryDirectory()
+        out = Path(cls.scratch.name)
+        cls.build = run([ARGS.cpack, "-G", "DEB", "-B", out / "out"], cwd=ARGS.build_dir)
+        cls.debs = sorted((out / "out").glob("*.deb"))
+        cls.root = out / "root"
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.scratch.cleanup()
+
+    def setUp(self):
+        self.assertEqual(self.build.returncode, 0, self.build.stdout + self.build.stderr)
+        self.assertEqual(len(self.debs), 1, self.debs)
+        self.deb = self.debs[0]
+
+    def fields(self):
+        result = run(["dpkg-deb", "-f", self.deb])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return dict(re.findall(r"(?m)^([A-Za-z-]+): (.*(?:\n .*)*)", result.stdout))
+
+    def test_control_fields(self):
+        fields = self.fields()
+        architecture = run(["dpkg", "--print-architecture"]).stdout.strip()
+        self.assertEqual(fields["Package"], "consolegames")
+        self.assertEqual(fields["Version"], ARGS.version)
+        self.assertEqual(fields["Architecture"], architecture)
+        self.assertEqual(fields["Section"], "games")
+        self.assertEqual(fields["Priority"], "optional")
+        self.assertRegex(fields["Maintainer"], r"^[^<>]+ <[^<>@\s]+@[^<>@\s]+>$")
+        summary, *extended = fields["Description"].split("\n")
+        self.assertTrue(summary and len(summary) <= 80, summary)
+        self.assertTrue(extended and all(line.startswith(" ") for line in extended), extended)
+        self.assertEqual(self.deb.name, f"consolegames_{ARGS.version}_{architecture}.deb")
+
+    def test_dependencies_are_met_by_the_building_machine(self):
+        depends = self.fields()["Depends"]
+        self.assertRegex(depends, r"(^|, )libc6( |,|$)")
+        for dependency in depends.split(", "):
+            with self.subTest(dependency=dependency):
+                name, relation, version = re.fullmatch(r"(\S+)(?: \((\S+) (\S+)\))?", dependency).groups()
+                installed = run(["dpkg-query", "-W", "-f", "${Version}", name]).stdout
+                self.assertTrue(installed, f"{name} is not installed")
+                if relation:
+                    self.assertEqual(run(["dpkg", "--compare-versions", installed, relation, version]).returncode, 0)
+
+    def test_holds_each_game_and_its_page_owned_by_root(self):
+        result = run(["dpkg-deb", "-c", self.deb])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        listing = [line.split(None, 5) for line in result.stdout.splitlines()]
+        files = {path.removeprefix("./"): (mode, owner) for mode, owner, _, _, _, path in listing
+                 if not mode.startswith("d")}
+        modes = {0o755: "-rwxr-xr-x", 0o644: "-rw-r--r--"}
+        self.assertEqual(files, {path: (modes[mode], "root/root") for path, mode in expected_files().items()})
+        folders = {path.removeprefix("./").rstrip("/") for mode, _, _, _, _, path in listing if mode.startswith("d")}
+        parents = {str(parent) for path in files for parent in Path(path).parents if str(parent) != "."}
+        self.assertEqual(folders, parents)
+
+    def test_installs_with_dpkg_and_its_games_run(self):
+        admin = self.root / "var/lib/dpkg"
+        (admin / "info").mkdir(parents=True)
+        (admin / "updates").mkdir()
+        (admin / "status").touch()
+        # The scratch root holds no C library: the dependency is checked above.
+        result = run(["dpkg", f"--root={self.root}", f"--log={self.root / 'dpkg.log'}",
+                      "--force-depends", "--force-not-root", "-i", self.deb])
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assert_games_run_to_end_of_input()
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build-dir", required=True)
+    parser.add_argument("--cmake", required=True)
+    parser.add_argument("--cpack", required=True)
+    parser.add_argument("--version", required=True)
+    parser.add_argument("--gamesdir", required=True)
+    parser.add_argument("--mandir", required=True)
+    parser.add_argument("--programs", required=True, type=lambda text: text.split(","))
+    ARGS, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
