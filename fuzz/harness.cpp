@@ -1,0 +1,46 @@
+#include "fuzz/harness.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "tests/support/script.h"
+
+namespace fuzz {
+
+namespace {
+
+// Readings that differ for the first few reseeds, so that dice and cards
+// vary between rounds, and then stay: every run sees the same clock.
+std::vector<console::TimeOfDay> ClockReadings() {
+  std::vector<console::TimeOfDay> readings;
+  for (std::uint8_t i = 0; i < 24; ++i) {
+    readings.push_back({i, static_cast<std::uint8_t>(i * 7 % 60),
+                        static_cast<std::uint8_t>(i * 13 % 60), static_cast<std::uint8_t>(i * 37 % 100)});
+  }
+  return readings;
+}
+
+}  // namespace
+
+int Run(console::Program program, std::string_view input, Delivery delivery) {
+  static const std::vector<console::TimeOfDay> READINGS = ClockReadings();
+  script::ScriptSource source(input, delivery.chunk, delivery.byLine);
+  DiscardSink sink(delivery.terminal);
+  script::SequenceClock clock(READINGS);
+  console::Console con(source, sink);
+  console::Chance chance(clock);
+  return console::Run(con, chance, program);
+}
+
+void Require(bool holds, const char* expectation) {
+  if (holds) return;
+  std::fprintf(stderr, "broken expectation: %s\n", expectation);
+  std::abort();
+}
+
+std::string_view Text(const std::uint8_t* data, std::size_t size) {
+  return {reinterpret_cast<const char*>(data), size};
+}
+
+}  // namespace fuzz

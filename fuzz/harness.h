@@ -1,0 +1,42 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "console/program.h"
+#include "console/streams.h"
+
+namespace fuzz {
+
+// Output thrown away as it comes, so that memory stays bounded however much
+// a run writes.
+class DiscardSink final : public console::ByteSink {
+ public:
+  explicit DiscardSink(bool terminal = false) : terminal_(terminal) {}
+  console::IoResult Write(std::span<const char> bytes) override { return {bytes.size(), 0}; }
+  bool IsCharacterDevice() const override { return terminal_; }
+
+ private:
+  bool terminal_;
+};
+
+// How the input reaches the console: in system reads of at most `chunk`
+// bytes, with `byLine` one line at most, as a terminal delivers it; and
+// whether the output is a terminal.
+struct Delivery {
+  std::size_t chunk = 128;
+  bool byLine = false;
+  bool terminal = false;
+};
+
+// Runs a program in-process on the input with a clock that is the same for
+// every run, and gives its exit code.
+int Run(console::Program program, std::string_view input, Delivery delivery = {});
+
+// A broken expectation: says which and aborts, which libFuzzer reports as a
+// crash and keeps the input for.
+void Require(bool holds, const char* expectation);
+
+std::string_view Text(const std::uint8_t* data, std::size_t size);
+
+}  // namespace fuzz
