@@ -10,13 +10,15 @@ namespace fuzz {
 
 namespace {
 
-// Readings that differ for the first few reseeds, so that dice and cards
-// vary between rounds, and then stay: every run sees the same clock.
+// Readings that change at every second reseed for the first few, so that
+// dice and cards vary between rounds and a target can come twice, and then
+// stay: every run sees the same clock.
 std::vector<console::TimeOfDay> ClockReadings() {
   std::vector<console::TimeOfDay> readings;
-  for (std::uint8_t i = 0; i < 24; ++i) {
-    readings.push_back({i, static_cast<std::uint8_t>(i * 7 % 60),
-                        static_cast<std::uint8_t>(i * 13 % 60), static_cast<std::uint8_t>(i * 37 % 100)});
+  for (std::uint8_t i = 0; i < 48; ++i) {
+    const auto step = static_cast<std::uint8_t>(i / 2);
+    readings.push_back({step, static_cast<std::uint8_t>(step * 7 % 60), static_cast<std::uint8_t>(step * 13 % 60),
+                        static_cast<std::uint8_t>(step * 37 % 100)});
   }
   return readings;
 }
