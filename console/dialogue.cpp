@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -95,16 +96,18 @@ bool ParseWhole(std::string_view text, std::int32_t& value) {
   return true;
 }
 
-// The value of `digits` times ten to `power`, correctly rounded.
+// The value of `digits` times ten to `power`, correctly rounded. The text
+// has no decimal point, so the locale has no say; strtod keeps the
+// floating-point half of the C++ library, and with it the math library, out
+// of programs that do no real arithmetic.
 double Scaled(std::string_view digits, int power) {
   char text[REALTOKEN + 8];
   std::memcpy(text, digits.data(), digits.size());
   char* end = text + digits.size();
   *end++ = 'e';
-  end = std::to_chars(end, text + sizeof text, power).ptr;
-  double value = 0;
-  std::from_chars(text, end, value);
-  return value;
+  end = std::to_chars(end, text + sizeof text - 1, power).ptr;
+  *end = '\0';
+  return std::strtod(text, nullptr);
 }
 
 // A real number as typed: an optional sign, digits with an optional point
@@ -138,7 +141,8 @@ bool ParseReal(std::string_view text, double& value) {
   std::int32_t exponent = 0;
   if (i < text.size()) {
     if (text[i] != 'E' && text[i] != 'e') return false;
-    if (!ParseWhole(text.substr(i + 1), exponent) || exponent < -63 || exponent > 63) return false;
+    const std::string_view written(text.data() + i + 1, text.size() - i - 1);
+    if (!ParseWhole(written, exponent) || exponent < -63 || exponent > 63) return false;
   }
   if (digitCount == 0) {
     value = 0.0;
