@@ -11,7 +11,7 @@ using NUMBERSET = std::bitset<NUMHORSES + 1>;
 
 // The whole answer counts: 259 is not 3.
 bool Contains(const NUMBERSET& set, std::int16_t n) {
-  return n >= 0 && static_cast<std::size_t>(n) < set.size() && set.test(static_cast<std::size_t>(n));
+  return n >= 0 && static_cast<std::size_t>(n) < set.size() && set[static_cast<std::size_t>(n)];
 }
 
 HORSE& HorseOf(Game& game, std::int16_t PLAYERNUM, std::int16_t HORSENUM) {
@@ -100,7 +100,7 @@ bool Game::TAKETURN(std::int16_t PLAYERNUM) {
   const std::uint8_t DIE2 = ROLLDIE(chance);
   const std::int16_t TOTAL = DIE1 + DIE2;
   NUMBERSET ALLOWED;
-  ALLOWED.set(DIE1).set(DIE2).set(static_cast<std::size_t>(TOTAL));
+  ALLOWED[DIE1] = ALLOWED[DIE2] = ALLOWED[static_cast<std::size_t>(TOTAL)] = true;
   con.WriteText("You rolled a ");
   con.WriteInt(DIE1, 0);
   con.WriteText(" and a ");
