@@ -64,7 +64,7 @@ def first_reading(name):
 
 
 def goldens():
-    """(input, expected output, exit code) of each transcript of the program."""
+    """(name, input, expected output, exit code) of each transcript of the program."""
     cases = []
     for path in sorted(glob.glob(os.path.join(GOLDEN_DIR, PROGRAM, "*.in"))):
         stem = path[:-3]
