@@ -24,6 +24,9 @@ struct ProgramStop {};
 inline constexpr double MAXREAL = 1.7014118346046923e38;
 inline constexpr double MINREAL = 2.9387358770557188e-39;
 
+// The largest whole number ReadInt can deliver: it keeps 16 bits.
+inline constexpr std::int16_t MAXINT = 32767;
+
 // A yes/no answer is its line's first character: "y" or "Y" is yes, any
 // other character no.
 constexpr bool IsYes(char answer) { return answer == 'y' || answer == 'Y'; }

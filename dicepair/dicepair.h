@@ -15,8 +15,8 @@ inline constexpr std::uint16_t FACES = 6;
 inline constexpr std::int8_t DIVIDE = 7;     // neither under nor over
 inline constexpr std::int32_t MATCHPAYS = 4;  // times the bet, for the very sum named
 inline constexpr std::int32_t SIDEPAYS = 1;   // times the bet, for the same side of DIVIDE
-// A bet is read as a 16-bit number, so none can be larger.
-inline constexpr std::int16_t MAXBET = std::numeric_limits<std::int16_t>::max();
+// No larger bet can be typed.
+inline constexpr std::int16_t MAXBET = console::MAXINT;
 // The most the player's money can hold; a win stops there rather than wrap.
 inline constexpr std::int32_t MAXMONEY = std::numeric_limits<std::int32_t>::max();
 

@@ -17,8 +17,8 @@ inline constexpr std::uint8_t NUMDIE = 3;
 inline constexpr std::int32_t PAYOFF1 = 1;
 inline constexpr std::int32_t PAYOFF2 = 2;
 inline constexpr std::int32_t PAYOFF3 = 3;
-// A bet is read as a 16-bit number, so none can be larger.
-inline constexpr std::int16_t MAXBET = std::numeric_limits<std::int16_t>::max();
+// No larger bet can be typed.
+inline constexpr std::int16_t MAXBET = console::MAXINT;
 // The most the player's money can hold; a win stops there rather than wrap.
 inline constexpr std::int32_t MAXMONEY = std::numeric_limits<std::int32_t>::max();
 
