@@ -28,12 +28,12 @@ constexpr std::string_view MODULES[] = {
 };
 
 std::uint32_t Location(const Where& where) {
-  const std::string_view file = where.file_name();
+  const std::string_view file = where.file;
   std::uint32_t module = 0;
   for (std::uint32_t i = 0; i < std::size(MODULES); ++i) {
     if (file.ends_with(MODULES[i])) module = i + 1;
   }
-  return module << 16 | (where.line() & 0xFFFFu);
+  return module << 16 | (where.line & 0xFFFFu);
 }
 
 // A full disk, or a file that may grow no further, takes fewer bytes than

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <source_location>
 #include <string_view>
 
 #include "console/shortstring.h"
@@ -12,8 +11,16 @@
 namespace console {
 
 // Every console operation takes the place in the source it is called from;
-// the stop message names the statement that failed by it.
-using Where = std::source_location;
+// the stop message names the statement that failed by it. The compilers'
+// builtins, unlike std::source_location, are known to every toolchain the
+// suite is built with.
+struct Where {
+  const char* file;
+  unsigned line;
+  static constexpr Where current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
+    return {file, line};
+  }
+};
 
 // Thrown by the stop once its message is out, and caught where the program
 // was started: the program unwinds and ends with EXITCODE.
