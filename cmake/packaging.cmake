@@ -26,4 +26,20 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS libc6)
 endif()
 
+# The source tarball is the tracked files of the commit, under
+# consolegames-<version>/: `cmake --build build --target dist`. CPack's own
+# source package would take in whatever lies in the tree, build directories
+# too, so its configuration goes where no package_source target finds it.
+set(CPACK_SOURCE_OUTPUT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackSourceConfig.unused)
+
 include(CPack)
+
+find_package(Git QUIET)
+if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
+  set(tarball ${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz)
+  add_custom_target(dist
+    COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} archive --prefix=${PROJECT_NAME}-${PROJECT_VERSION}/
+            -o ${PROJECT_BINARY_DIR}/${tarball} HEAD
+    COMMENT "Writing ${tarball} from the tracked files of HEAD"
+    VERBATIM)
+endif()
