@@ -26,6 +26,11 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS libc6)
 endif()
 
+# Manual pages and changelogs are kept compressed.
+find_program(GZIP gzip REQUIRED)
+configure_file(cmake/cpack_debian_docs.cmake.in cpack_debian_docs.cmake @ONLY)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/cpack_debian_docs.cmake)
+
 # The source tarball is the tracked files of the commit, under
 # consolegames-<version>/: `cmake --build build --target dist`. CPack's own
 # source package would take in whatever lies in the tree, build directories
