@@ -1,4 +1,4 @@
-// Runs every transcript under golden/ in-process and compares its output
+// Runs every transcript under <program>/transcripts/ in-process and compares its output
 // and exit code byte for byte.
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ const std::map<std::string, console::Program> PROGRAMS = {
 
 struct Case {
   std::string program;
-  fs::path stem;  // golden/<program>/<case>, without an extension
+  fs::path stem;  // <program>/transcripts/<case>, without an extension
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.stem.string(); }
@@ -55,7 +55,7 @@ std::vector<console::TimeOfDay> ClockReadings(const fs::path& path) {
 std::vector<Case> Cases() {
   std::vector<Case> cases;
   for (const auto& [program, _] : PROGRAMS) {
-    const fs::path folder = fs::path(GOLDEN_DIR) / program;
+    const fs::path folder = fs::path(SOURCE_DIR) / program / "transcripts";
     if (!fs::is_directory(folder)) continue;
     for (const auto& entry : fs::directory_iterator(folder)) {
       if (entry.path().extension() == ".in") {

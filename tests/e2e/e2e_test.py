@@ -2,7 +2,7 @@
 """End-to-end tests of one built program: exit codes, when output is written
 out, the keyboard interrupt, input and output faults, and the end of input.
 
-Run as: e2e_test.py PROGRAM EXECUTABLE GOLDEN_DIR
+Run as: e2e_test.py PROGRAM EXECUTABLE TRANSCRIPTS_DIR
 """
 import errno
 import glob
@@ -18,7 +18,7 @@ import tempfile
 import time
 import unittest
 
-PROGRAM, EXECUTABLE, GOLDEN_DIR = sys.argv[1:4]
+PROGRAM, EXECUTABLE, TRANSCRIPTS_DIR = sys.argv[1:4]
 
 # For each program: what it writes last before it first waits for input; an
 # answer sequence that ends in a malformed number (None: it never stops on
@@ -52,7 +52,7 @@ def at_clock(reading="00:00:00.00"):
 
 
 def clock_readings(name):
-    path = os.path.join(GOLDEN_DIR, PROGRAM, name + ".clock")
+    path = os.path.join(TRANSCRIPTS_DIR, name + ".clock")
     if not os.path.exists(path):
         return ["00:00:00.00"]
     with open(path) as f:
@@ -66,7 +66,7 @@ def first_reading(name):
 def goldens():
     """(name, input, expected output, exit code) of each transcript of the program."""
     cases = []
-    for path in sorted(glob.glob(os.path.join(GOLDEN_DIR, PROGRAM, "*.in"))):
+    for path in sorted(glob.glob(os.path.join(TRANSCRIPTS_DIR, "*.in"))):
         stem = path[:-3]
         with open(path, "rb") as f:
             given = f.read()
