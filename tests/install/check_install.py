@@ -102,12 +102,12 @@ class InstalledTree(unittest.TestCase, InstalledGames):
                 result = run(["groff", "-man", "-ww", "-z"], input=page.decode())
                 self.assertEqual((result.returncode, result.stderr), (0, ""))
 
-    def test_pages_name_their_game_and_have_the_sections_of_a_game_page(self):
-        sections = ["NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "NOTES"]
+    def test_pages_name_their_game_and_version_and_have_the_sections_of_a_game_page(self):
+        sections = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "NOTES"]
         for program in ARGS.programs:
             with self.subTest(program=program):
                 page = gzip.decompress((self.root / man6_dir() / f"{program}.6.gz").read_bytes()).decode()
-                self.assertRegex(page, rf"(?m)^\.TH {program.upper()} 6 ")
+                self.assertRegex(page, rf'(?m)^\.TH {program.upper()} 6 \S+ "consolegames {re.escape(ARGS.version)}" ')
                 self.assertRegex(page, rf"(?m)^\.SH NAME\n{program} \\- \S")
                 found = re.findall(r'(?m)^\.SH "?([A-Z ]+?)"?$', page)
                 self.assertEqual([name for name in found if name in sections], sections)
