@@ -87,11 +87,13 @@ class CanonicalTerminal {
     this.screen.write(text);
   }
 
-  // Back over the last `count` characters, leaving their cells empty; at
-  // the start of a row the cursor goes back to the end of the row above.
+  // Back over the last `count` characters, leaving their cells empty (a
+  // blank written over them would stay on the screen); at the start of a
+  // row the cursor goes back to the end of the row above, which the screen
+  // was told to do, and the erasing keeps the rows' wrap.
   rubOut(count) {
     const gone = this.line.splice(this.line.length - Math.min(count, this.line.length));
-    for (let i = 0; i < gone.length; i++) this.echo("\b\x1b[K");
+    for (let i = 0; i < gone.length; i++) this.echo("\b\x1b[X");
   }
 
   take() {
