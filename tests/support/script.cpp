@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <stdexcept>
 
 namespace script {
@@ -41,6 +42,12 @@ console::TimeOfDay At(std::string_view reading) {
     return static_cast<std::uint8_t>((reading[at] - '0') * 10 + (reading[at + 1] - '0'));
   };
   return {two(0), two(3), two(6), two(9)};
+}
+
+std::string Reading(console::TimeOfDay t) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02u:%02u:%02u.%02u", t.hours, t.minutes, t.seconds, t.hundredths);
+  return text;
 }
 
 std::vector<console::TimeOfDay> Readings(std::initializer_list<std::string_view> readings) {

@@ -58,8 +58,9 @@ class SequenceClock final : public console::Clock {
   std::vector<console::TimeOfDay> readings_;
 };
 
-// "HH:MM:SS.hh"
+// "HH:MM:SS.hh", and back.
 console::TimeOfDay At(std::string_view reading);
+std::string Reading(console::TimeOfDay t);
 std::vector<console::TimeOfDay> Readings(std::initializer_list<std::string_view> readings);
 
 struct Transcript {
