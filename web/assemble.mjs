@@ -6,7 +6,7 @@
 // terminal emulator from node_modules and each game's script and module
 // from GAMES_DIR. SINGLE_FILE is the same site as one page that needs no
 // server: every script inline, every module in base64. A game's line on the
-// start page is the NAME line of its manual page.
+// start page is the NAME line of its manual page, <program>/<program>.6.
 import { copyFileSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -26,7 +26,7 @@ const escapeHtml = (text) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").r
 const scriptText = (text) => text.replace(/<\/script/gi, "<\\/script").replace(/<!--/g, "<\\!--");
 
 function summaryOf(program) {
-  const page = read(join(ROOT, "man", `${program}.6`)).split("\n");
+  const page = read(join(ROOT, program, `${program}.6`)).split("\n");
   const line = page[page.indexOf(".SH NAME") + 1];
   return line.slice(line.indexOf("\\-") + 2).trim();
 }
