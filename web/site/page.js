@@ -92,7 +92,8 @@ async function run(name) {
   setState("running");
   const status = await program.ccall("play", "number", [], [], { async: true });
   if (session !== own) return;
-  term.write(`\n[exit status ${status}]\n\x1b[?25l`, () => {
+  own.terminal.write(`\n[exit status ${status}]\n\x1b[?25l`);  // the cursor hidden
+  own.terminal.flush(() => {
     if (session !== own) return;
     consolegames.exitStatus = status;
     setState("ended");

@@ -6,6 +6,12 @@
 // Ctrl-D sends the line without a line end, or on an empty line is the end
 // of the input; Ctrl-C interrupts. A read takes at most one line, or the
 // part of it that fits.
+//
+// What the program writes, and the echo of the key that hands it a line,
+// reach the screen together when the program waits again or ends: it runs
+// without a break until then, so nothing could be seen sooner, and the
+// screen shows the first write after a key at once instead of in a later
+// task.
 "use strict";
 
 const KEY = {
@@ -26,17 +32,19 @@ class CanonicalTerminal {
   constructor(screen, onWait) {
     this.screen = screen;
     this.onWait = onWait;
-    this.line = [];    // the characters of the line being typed
-    this.ready = [];   // lines sent and not yet read, as bytes; empty bytes are the end of input
+    this.line = [];     // the characters of the line being typed
+    this.ready = [];    // lines sent and not yet read, as bytes; empty bytes are the end of input
     this.reader = null;
     this.interrupted = false;
+    this.pending = [];  // bytes for the screen
+    this.handedOver = false;
     this.encoder = new TextEncoder();
   }
 
   // ---- the program's side ----
 
-  write(bytes) {
-    this.screen.write(bytes);
+  write(data) {
+    this.pending.push(typeof data === "string" ? this.encoder.encode(data) : data);
   }
 
   // The next line, at most `size` bytes of it; empty bytes at the end of
@@ -44,15 +52,30 @@ class CanonicalTerminal {
   read(size) {
     return new Promise((resolve) => {
       this.reader = { size, resolve };
-      if (!this.serve()) this.screen.write("", () => this.reader && this.onWait(true));
+      if (!this.serve()) this.flush(() => this.reader && this.onWait(true));
     });
+  }
+
+  // Puts everything written so far on the screen in one write; `shown`
+  // is called once it is there.
+  flush(shown) {
+    const bytes = new Uint8Array(this.pending.reduce((length, part) => length + part.length, 0));
+    let at = 0;
+    for (const part of this.pending) {
+      bytes.set(part, at);
+      at += part.length;
+    }
+    this.pending = [];
+    this.screen.write(bytes, shown);
   }
 
   // ---- the keyboard's side ----
 
   type(data) {
     if (data.startsWith(KEY.ESCAPE)) return;  // cursor and function keys
+    this.handedOver = false;
     for (const ch of data) this.key(ch);
+    if (!this.handedOver) this.flush();
   }
 
   key(ch) {
@@ -84,7 +107,7 @@ class CanonicalTerminal {
   }
 
   echo(text) {
-    this.screen.write(text);
+    this.write(text);
   }
 
   // Back over the last `count` characters, leaving their cells empty (a
@@ -132,6 +155,7 @@ class CanonicalTerminal {
     }
     const { resolve } = this.reader;
     this.reader = null;
+    this.handedOver = true;
     this.onWait(false);
     resolve(bytes);
     return true;
