@@ -5,7 +5,8 @@
 // - Enter to the next prompt painted, median and maximum over a whole
 //   transcript, the longest of each game;
 // - CPU per transcript: the time the program itself runs in the page (from
-//   the line handed over to its next read), the page's main thread in all
+//   each line handed over to its next read, after the first prompt), the
+//   page's main thread in all
 //   (the browser's task time: the terminal's parsing and painting, input
 //   events), and the native build's process (user and system time; from
 //   build/, when it is there);
@@ -39,11 +40,10 @@ function watchPrompts() {
   window.addEventListener("keydown", (event) => {
     if (event.key === "Enter") enter = performance.now();
   }, true);
-  window.consolegames = {
-    get state() {
-      return state;
-    },
-    set state(value) {
+  window.consolegames ??= {};
+  Object.defineProperty(window.consolegames, "state", {
+    get: () => state,
+    set(value) {
       state = value;
       if (value !== "reading") return;
       const sent = enter;
@@ -54,7 +54,7 @@ function watchPrompts() {
         if (sent !== null) timings.afterEnter.push(now - sent);
       });
     },
-  };
+  });
   window.promptTimings = timings;
 }
 
@@ -81,13 +81,10 @@ async function firstPrompts(browser, origin) {
   for (const { name } of games()) {
     const loads = [];
     for (let i = 0; i < LOADS; i++) {
-      const context = await browser.newContext();
-      await context.addInitScript(watchPrompts);
-      const page = await context.newPage();
-      await page.goto(sites(origin).served.game(name));
-      await page.waitForFunction(() => window.promptTimings.firstPrompt !== null);
-      loads.push(await page.evaluate(() => window.promptTimings.firstPrompt));
-      await context.close();
+      const game = await GamePage.open(browser, sites(origin).served.game(name), undefined, watchPrompts);
+      await game.page.waitForFunction(() => window.promptTimings.firstPrompt !== null);
+      loads.push(await game.page.evaluate(() => window.promptTimings.firstPrompt));
+      await game.close();
     }
     rows.push([name, ms(median(loads)), ms(Math.min(...loads)), ms(Math.max(...loads))]);
   }
@@ -102,40 +99,22 @@ async function transcriptRuns(browser, origin) {
   const rows = [];
   for (const program of programs) {
     const transcript = all.filter((t) => t.program === program).sort((a, b) => b.typed.length - a.typed.length)[0];
-    const context = await browser.newContext();
-    await context.addInitScript(watchPrompts);
-    await context.addInitScript((readings) => {
-      let taken = 0;
-      window.consolegames.clock = () => {
-        const [h, m, s, c] = readings[Math.min(taken++, readings.length - 1)];
-        return new Date(2000, 0, 1, h, m, s, c * 10);
-      };
-    }, transcript.clock);
-    const page = await context.newPage();
-    const game = new GamePage(context, page, []);
-    const cdp = await context.newCDPSession(page);
+    const game = await GamePage.open(browser, sites(origin).served.game(program), transcript.clock, watchPrompts);
+    const { page } = game;
+    const cdp = await game.context.newCDPSession(page);
     await cdp.send("Performance.enable");
-    await page.goto(sites(origin).served.game(program));
-    await game.next();
-    await page.evaluate(timeProgram);
     const taskTime = async () =>
       (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value * 1000;
+    await page.waitForFunction(() => window.consolegames.state === "reading");
+    await page.evaluate(timeProgram);
     const before = await taskTime();
-    let read = 0;
-    for (let state = "reading"; state === "reading"; state = await game.next()) {
-      const line = transcript.typed[read++];
-      if (line?.enter) await game.typeLine(line.text);
-      else {
-        if (line) await page.keyboard.type(line.text);
-        await game.press("Control+D");
-      }
-    }
+    await game.play(transcript);
     await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve))));
     const pageTime = (await taskTime()) - before;
     const { afterEnter } = await page.evaluate(() => window.promptTimings);
     const programTime = await page.evaluate(() => window.programTime);
     rows.push({ program, transcript, afterEnter, programTime, pageTime, native: nativeTime(transcript) });
-    await context.close();
+    await game.close();
   }
   return rows;
 }

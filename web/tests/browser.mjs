@@ -4,6 +4,7 @@
 import { spawn } from "node:child_process";
 import { accessSync, constants, readFileSync } from "node:fs";
 import { delimiter, dirname, join } from "node:path";
+import { after, before } from "node:test";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
 
@@ -55,6 +56,20 @@ export function serve(dir = SITE) {
   });
 }
 
+// The browser and the served site for the tests of one file, there from
+// its first test to its last.
+export function withBrowser() {
+  const shared = {};
+  before(async () => {
+    [shared.browser, shared.server] = await Promise.all([launch(), serve()]);
+  });
+  after(async () => {
+    await shared.browser?.close();
+    shared.server?.close();
+  });
+  return shared;
+}
+
 // The two ways of opening the site: served, and the single file from disk;
 // the start page and the page of a game in each.
 export function sites(origin) {
@@ -66,9 +81,10 @@ export function sites(origin) {
 }
 
 // A game page in a browser context of its own. The program's clock gives
-// `clock` in turn ([hours, minutes, seconds, hundredths]; the last is kept).
+// `clock` in turn ([hours, minutes, seconds, hundredths]; the last is kept);
+// `setup`, a function, runs in the page before the page's own scripts.
 export class GamePage {
-  static async open(browser, url, clock = [[0, 0, 0, 0]]) {
+  static async open(browser, url, clock = [[0, 0, 0, 0]], setup = null) {
     const context = await browser.newContext();
     await context.addInitScript((readings) => {
       let taken = 0;
@@ -79,6 +95,7 @@ export class GamePage {
         },
       };
     }, clock);
+    if (setup) await context.addInitScript(setup);
     const page = await context.newPage();
     const errors = [];
     page.on("pageerror", (error) => errors.push(error));
@@ -110,6 +127,21 @@ export class GamePage {
     const state = await handle.jsonValue();
     this.reads = await this.page.evaluate(() => window.consolegames.reads);
     return state;
+  }
+
+  // Plays a transcript: each typed line is typed when the program waits
+  // for it, and Ctrl-D ends the input once they are used up. Gives the
+  // number of typed lines the program read.
+  async play(transcript) {
+    const { typed } = transcript;
+    let read = 0;
+    for (let state = await this.next(); state === "reading"; state = await this.next()) {
+      if (read > typed.length) throw new Error("the program reads on after the end of its input");
+      const line = typed[read++];
+      if (line) await this.page.keyboard.type(line.text);
+      await this.press(line?.enter ? "Enter" : "Control+D");
+    }
+    return Math.min(read, typed.length);
   }
 
   async typeLine(text) {

@@ -5,8 +5,8 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { existsSync } from "node:fs";
 import { join } from "node:path";
-import { after, before, describe, it } from "node:test";
-import { GamePage, ROOT, games, launch, serve, sites, statusLine } from "./browser.mjs";
+import { describe, it } from "node:test";
+import { GamePage, ROOT, games, sites, statusLine, withBrowser } from "./browser.mjs";
 
 // lobshot at this reading puts its first enemy 215 feet away: 10 degrees
 // overshoots by 210, 4 falls 42 short.
@@ -23,18 +23,10 @@ supplies are short, so you only have 10 per target.
 The enemy is 215 feet away!!!
 What angle? `;
 
-let browser;
-let server;
-before(async () => {
-  [browser, server] = await Promise.all([launch(), serve()]);
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const shared = withBrowser();
 
 async function lobshot(site) {
-  const game = await GamePage.open(browser, sites(server.origin)[site].game("lobshot"), CLOCK);
+  const game = await GamePage.open(shared.browser, sites(shared.server.origin)[site].game("lobshot"), CLOCK);
   assert.equal(await game.next(), "reading");
   return game;
 }
@@ -139,10 +131,10 @@ for (const site of ["served", "file"]) {
     });
 
     it("lists every game on the start page, each a line that leads to its game", async () => {
-      const page = await browser.newPage();
+      const page = await shared.browser.newPage();
       try {
         const all = games();
-        await page.goto(sites(server.origin)[site].start);
+        await page.goto(sites(shared.server.origin)[site].start);
         for (const { name, summary } of all) {
           assert.equal(await page.getByRole("listitem").filter({ hasText: name }).innerText(), `${name} ${summary}`);
         }
@@ -159,13 +151,13 @@ for (const site of ["served", "file"]) {
     });
 
     it("loads everything from the site itself, the modules as application/wasm", async () => {
-      const page = await browser.newPage();
+      const page = await shared.browser.newPage();
       const requests = [];
       page.on("response", (response) => requests.push({ url: response.url(), type: response.headers()["content-type"] }));
       try {
-        await page.goto(sites(server.origin)[site].game("hitstand"));
+        await page.goto(sites(shared.server.origin)[site].game("hitstand"));
         await page.waitForFunction(() => window.consolegames?.state === "reading");
-        const own = site === "served" ? `${server.origin}/` : "file://";
+        const own = site === "served" ? `${shared.server.origin}/` : "file://";
         for (const { url } of requests) assert.ok(url.startsWith(own) || url.startsWith("data:"), url);
         const modules = requests.filter(({ url }) => url.endsWith(".wasm"));
         assert.deepEqual(modules.map(({ type }) => type), site === "served" ? ["application/wasm"] : []);
