@@ -37,7 +37,7 @@ class CanonicalTerminal {
     this.reader = null;
     this.interrupted = false;
     this.pending = [];  // bytes for the screen
-    this.handedOver = false;
+    this.handedOver = false;  // the keys typed last gave the program a line: its output carries their echo
     this.encoder = new TextEncoder();
   }
 
