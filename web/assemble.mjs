@@ -57,7 +57,7 @@ function listView(link, hidden) {
   ).join("\n");
   return `<main data-view="list"${hidden ? " hidden" : ""}>
 <h1>Console games</h1>
-<p>Six small games for a text terminal, played here in a terminal in the page.
+<p>Small games for a text terminal, played here in a terminal in the page.
 Each asks its questions line by line: type the answer and press <kbd>Enter</kbd>.
 <kbd>Ctrl</kbd>+<kbd>C</kbd> stops a game; <kbd>Ctrl</kbd>+<kbd>D</kbd> on an
 empty line ends its input.</p>
