@@ -55,12 +55,9 @@ struct Played {
 
 // Plays a case at a terminal that delivers one typed line per read.
 Played PlayAtATerminal(console::Program program, const transcript::Case& c) {
-  transcript::Terminal terminal(c.input);
-  script::SequenceClock clock(transcript::Readings(c));
-  console::Console con(terminal, terminal);
-  console::Chance chance(clock);
-  const int exitCode = console::Run(con, chance, program);
-  return {exitCode, terminal.output, terminal.Screen()};
+  script::Session<transcript::Screen> terminal(c.input, transcript::Readings(c), {}, {.byLine = true});
+  const int exitCode = terminal.Play(program);
+  return {exitCode, terminal.output.text, terminal.output.Finished(terminal.input.Unread())};
 }
 
 // The lines of a text with its blanks and line ends shown: "·" a blank,

@@ -93,17 +93,14 @@ constexpr int MANYROUNDS = 10;
 // rounds, from the start of its main block to its end.
 std::size_t AllocationsDuring(const programs::Entry& program, int rounds) {
   const programs::Campaign& campaign = program.campaign;
-  script::ScriptSource source(campaign.Script(rounds));
-  MarkerSink sink(campaign.marker);
-  script::SequenceClock clock({script::At(campaign.clock)});
-  console::Console con(source, sink);
-  console::Chance chance(clock);
+  script::Session<MarkerSink> session(campaign.Script(rounds), {script::At(campaign.clock)},
+                                      MarkerSink(campaign.marker));
   allocations = 0;
   counting = true;
-  const int exitCode = console::Run(con, chance, program.play);
+  const int exitCode = session.Play(program.play);
   counting = false;
   EXPECT_EQ(exitCode, 0) << rounds << " rounds";
-  EXPECT_GE(sink.count, std::min(rounds, MANYROUNDS)) << "rounds played of " << rounds;
+  EXPECT_GE(session.output.count, std::min(rounds, MANYROUNDS)) << "rounds played of " << rounds;
   return allocations;
 }
 

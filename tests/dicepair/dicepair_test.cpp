@@ -46,22 +46,18 @@ TEST(DicepairSettlement, PaysTheMatchThenTheSameSideOfSevenElseTakesTheBet) {
 }
 
 TEST(DicepairMoney, AWinStopsAtTheMostTheMoneyCanHold) {
-  script::ScriptSource input("");
-  script::CaptureSink output;
-  script::SequenceClock clock(script::Readings({"12:00:13.00"}));  // 3 and 4
-  console::Console con(input, output);
-  console::Chance chance(clock);
-  dicepair::Game game{con, chance};
-  chance.ReseedFromClock();
-  game.MONEY = dicepair::MAXMONEY - 100;
+  script::Session<> session("", script::Readings({"12:00:13.00"}));  // 3 and 4
+  dicepair::Game game{session.con, session.chance};
+  session.chance.ReseedFromClock();
+  game.MONEY = 2147483647 - 100;
   game.GUESS = 7;
-  game.BET = dicepair::MAXBET;
+  game.BET = 32767;  // the largest bet that can be typed
 
   game.ROLLDICE();
-  con.Finish();
+  session.con.Finish();
 
-  EXPECT_EQ(game.MONEY, dicepair::MAXMONEY);
-  EXPECT_TRUE(output.text.ends_with("you get $100\nYou new total is $2147483647\n")) << output.text;
+  EXPECT_EQ(game.MONEY, 2147483647);
+  EXPECT_TRUE(session.output.text.ends_with("you get $100\nYou new total is $2147483647\n")) << session.output.text;
 }
 
 }  // namespace

@@ -16,23 +16,19 @@ constexpr CARD C(CARDVALUE value, CARDSUIT suit) { return {suit, value, INDECK};
 
 // A game on scripted input and a fixed clock reading. The output goes out
 // at every statement, as to a terminal.
-struct Table {
-  explicit Table(std::string_view input) : source(input) {}
+struct Table : script::Session<> {
+  explicit Table(std::string_view typed)
+      : Session(typed, script::Readings({"12:34:56.78"}), script::CaptureSink(/*terminal=*/true)) {}
 
-  std::string TakeOutput() { return std::exchange(sink.text, {}); }
+  std::string TakeOutput() { return std::exchange(output.text, {}); }
 
-  script::ScriptSource source;
-  script::CaptureSink sink{true};
-  script::SequenceClock clock{script::Readings({"12:34:56.78"})};
-  console::Console con{source, sink};
-  console::Chance chance{clock};
   Game game{{con, chance}};
 };
 
 // A game past INITIALIZE: the instructions are declined, the tables filled
 // and the chance source seeded.
 struct OpenTable : Table {
-  explicit OpenTable(std::string_view input) : Table("n\n" + std::string(input)) {
+  explicit OpenTable(std::string_view typed) : Table("n\n" + std::string(typed)) {
     game.INITIALIZE();
     TakeOutput();
   }
@@ -73,9 +69,13 @@ std::map<std::pair<int, int>, int> Undealt(const Game& game) {
   return seen;
 }
 
+// The seed after `draws` draws from `seed`, by the chance source itself.
 std::uint32_t SeedAfter(std::uint32_t seed, int draws) {
-  for (; draws > 0; --draws) seed = seed * 134775813u + 1;
-  return seed;
+  script::SequenceClock clock({console::TimeOfDay{}});
+  console::Chance chance(clock);
+  chance.RANDSEED = seed;
+  for (; draws > 0; --draws) chance.RandomBelow(1);
+  return chance.RANDSEED;
 }
 
 // ---- the card model -----------------------------------------------------

@@ -42,21 +42,17 @@ TEST(TriodiceSettlement, PaysOnceTwiceOrThreeTimesByTheDiceMatched) {
 }
 
 TEST(TriodiceMoney, AWinStopsAtTheMostTheMoneyCanHold) {
-  script::ScriptSource input("");
-  script::CaptureSink output;
-  script::SequenceClock clock(script::Readings({"00:00:00.00"}));
-  console::Console con(input, output);
-  console::Chance chance(clock);
-  triodice::Game game{con, chance};
-  game.MONEY = triodice::MAXMONEY - 7;
-  game.BET = triodice::MAXBET;
-  game.MATCHED = triodice::NUMDIE;
+  script::Session<> session("");
+  triodice::Game game{session.con, session.chance};
+  game.MONEY = 2147483647 - 7;
+  game.BET = 32767;  // the largest bet that can be typed
+  game.MATCHED = 3;
 
   game.Settle();
-  con.Finish();
+  session.con.Finish();
 
-  EXPECT_EQ(game.MONEY, triodice::MAXMONEY);
-  EXPECT_EQ(output.text, "You won $7\n");
+  EXPECT_EQ(game.MONEY, 2147483647);
+  EXPECT_EQ(session.output.text, "You won $7\n");
 }
 
 }  // namespace
