@@ -25,11 +25,13 @@ import transcript  # noqa: E402  (tests/transcript.py)
 PROGRAM, EXECUTABLE, FOLDER = sys.argv[1:4]
 TRANSCRIPTS_DIR = os.path.join(FOLDER, "transcripts")
 
-# What the program writes last before it first waits for input; an answer
-# sequence that ends in a malformed number (None: it never stops on one);
-# answers that make it write well past two buffers whatever its dice.
+# From program.json: an answer sequence that ends in a malformed number
+# (None: it never stops on one), and answers that make the program write well
+# past two buffers whatever its dice; from the transcripts: what it writes
+# last before it first waits for input.
 with open(os.path.join(FOLDER, "program.json")) as facts:
     INFO = {key: value.encode() if isinstance(value, str) else value for key, value in json.load(facts).items()}
+INFO["first_prompt"] = transcript.first_prompt(transcript.cases(TRANSCRIPTS_DIR))
 BUFFER = 128  # bytes of the output buffer
 STOP_MESSAGE = re.compile(rb"Runtime error (\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}\.\n\Z")
 FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
