@@ -161,7 +161,7 @@ class ExitCodes(unittest.TestCase):
             self.skipTest("only the artillery reads real numbers")
         code, out, _ = run(b"6e37\n")
         self.assertEqual(code, 205)
-        self.assertRegex(out, rb"What angle\? Runtime error 205 at 0001:[0-9A-F]{4}\.\n\Z")
+        self.assertRegex(out, re.escape(INFO["first_prompt"]) + rb"Runtime error 205 at 0001:[0-9A-F]{4}\.\n\Z")
 
 
 class EndOfInput(unittest.TestCase):

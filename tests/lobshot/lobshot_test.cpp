@@ -3,17 +3,22 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/script.h"
+#include "tests/support/transcript.h"
 
 namespace {
 
 // At 12:34:56.78 the enemy stands 215 feet away.
 constexpr int ENEMY = 215;
 
-// What the game answers to the first shell, fired at `angle`.
+// What the game answers to the first shell, fired at `angle`: the line
+// under the typed angle on the terminal.
 std::string AnswerTo(const std::string& angle) {
-  const std::string output = script::Run(lobshot::Play, angle + "\n", script::Readings({"12:34:56.78"})).output;
-  const std::size_t answer = output.find("What angle? ") + std::string_view("What angle? ").size();
-  return output.substr(answer, output.find('\n', answer) - answer);
+  script::Session<transcript::Screen> terminal(angle + "\n", script::Readings({"12:34:56.78"}), {}, {.byLine = true});
+  terminal.Play(lobshot::Play);
+  const std::string screen = terminal.output.Finished(terminal.input.Unread());
+  const std::string typed = "«" + angle + "»\n";
+  const std::size_t answer = screen.find(typed) + typed.size();
+  return screen.substr(answer, screen.find('\n', answer) - answer);
 }
 
 // The firing table: at 200 feet per second and a gravity of 32.2 feet per
