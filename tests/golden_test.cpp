@@ -47,17 +47,8 @@ transcript::Case Load(const fs::path& path) {
   return transcript::Parse(text.str());
 }
 
-struct Played {
-  int exitCode;
-  std::string output;
-  std::string screen;
-};
-
-// Plays a case at a terminal that delivers one typed line per read.
-Played PlayAtATerminal(console::Program program, const transcript::Case& c) {
-  script::Session<transcript::Screen> terminal(c.input, transcript::Readings(c), {}, {.byLine = true});
-  const int exitCode = terminal.Play(program);
-  return {exitCode, terminal.output.text, terminal.output.Finished(terminal.input.Unread())};
+transcript::Played Play(const CaseFile& file, const transcript::Case& c) {
+  return transcript::PlayAtATerminal(programs::Named(file.program).play, c.input, transcript::Readings(c));
 }
 
 // The lines of a text with its blanks and line ends shown: "·" a blank,
@@ -91,7 +82,7 @@ class Golden : public testing::TestWithParam<CaseFile> {};
 // screens, the transcript's (-) and the one of this run (+).
 TEST_P(Golden, MatchesTranscript) {
   const transcript::Case c = Load(GetParam().path);
-  const Played run = PlayAtATerminal(programs::Named(GetParam().program).play, c);
+  const transcript::Played run = Play(GetParam(), c);
   const std::string screen = transcript::MaskedStop(run.screen);
   EXPECT_EQ(run.exitCode, c.exitCode);
   if (transcript::MaskedLike(run.output, c.output) != c.output) {
@@ -136,7 +127,7 @@ int Refresh() {
   int changed = 0;
   for (const CaseFile& file : CaseFiles()) {
     transcript::Case c = Load(file.path);
-    const Played run = PlayAtATerminal(programs::Named(file.program).play, c);
+    const transcript::Played run = Play(file, c);
     const std::string before = transcript::Format(c);
     c.exitCode = run.exitCode;
     c.screen = transcript::MaskedStop(run.screen);

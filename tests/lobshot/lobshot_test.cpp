@@ -13,9 +13,8 @@ constexpr int ENEMY = 215;
 // What the game answers to the first shell, fired at `angle`: the line
 // under the typed angle on the terminal.
 std::string AnswerTo(const std::string& angle) {
-  script::Session<transcript::Screen> terminal(angle + "\n", script::Readings({"12:34:56.78"}), {}, {.byLine = true});
-  terminal.Play(lobshot::Play);
-  const std::string screen = terminal.output.Finished(terminal.input.Unread());
+  const std::string screen =
+      transcript::PlayAtATerminal(lobshot::Play, angle + "\n", script::Readings({"12:34:56.78"})).screen;
   const std::string typed = "«" + angle + "»\n";
   const std::size_t answer = screen.find(typed) + typed.size();
   return screen.substr(answer, screen.find('\n', answer) - answer);

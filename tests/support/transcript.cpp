@@ -18,10 +18,10 @@ constexpr std::string_view STOP = "Runtime error ";
 
 void ReadHeaderLine(std::string_view line, Case& c) {
   std::vector<std::string_view> words;
-  while (!line.empty()) {
-    const std::size_t blank = std::min(line.find(' '), line.size());
-    if (blank > 0) words.push_back(line.substr(0, blank));
-    line.remove_prefix(std::min(blank + 1, line.size()));
+  for (std::string_view rest = line; !rest.empty();) {
+    const std::size_t blank = std::min(rest.find(' '), rest.size());
+    if (blank > 0) words.push_back(rest.substr(0, blank));
+    rest.remove_prefix(std::min(blank + 1, rest.size()));
   }
   if (words.size() >= 2 && words[0] == "clock") {
     for (std::size_t i = 1; i < words.size(); ++i) c.clock.push_back(script::At(words[i]));
@@ -145,6 +145,12 @@ std::string Screen::Finished(std::string_view unread) const {
   }
   if (!withoutEnter_.empty()) screen += std::string(OPEN) + withoutEnter_ + std::string(CLOSE);
   return screen;
+}
+
+Played PlayAtATerminal(console::Program program, std::string_view typed, std::vector<console::TimeOfDay> readings) {
+  script::Session<Screen> terminal(typed, std::move(readings), {}, {.byLine = true});
+  const int exitCode = terminal.Play(program);
+  return {exitCode, terminal.output.text, terminal.output.Finished(terminal.input.Unread())};
 }
 
 }  // namespace transcript

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "console/chance.h"
+#include "console/program.h"
 #include "console/streams.h"
 #include "tests/support/script.h"
 
@@ -76,5 +77,13 @@ class Screen final : public console::ByteSink, public script::Echo {
   std::string screen_;
   std::string withoutEnter_;  // a last line read that has no line end
 };
+
+// A program played at a terminal that delivers one typed line per read.
+struct Played {
+  int exitCode;
+  std::string output;
+  std::string screen;
+};
+Played PlayAtATerminal(console::Program program, std::string_view typed, std::vector<console::TimeOfDay> readings);
 
 }  // namespace transcript
