@@ -5,14 +5,32 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CONTACT "Console Games Developers <consolegames@example.org>"
     CACHE STRING "Maintainer named in the Debian package")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "six small text games for the console")
-set(CPACK_PACKAGE_DESCRIPTION [[
-Five games of chance and skill and one number drill, played by typing
-answers to questions at a text terminal, line by line:
-lobshot (artillery practice), hitstand (blackjack against the dealer),
-dicepair (over/under with two dice), horsedice (a dice race of horses for
-one to ten players), triodice (chuck-a-luck with three dice) and radixquiz
-(converting numbers between binary, octal and decimal).]])
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small text games for the console")
+# The description names every game with its line from program.json, in
+# lines of at most 72 characters.
+set(games "")
+foreach(program IN LISTS CONSOLE_PROGRAMS)
+  program_fact(about ${program} about)
+  list(APPEND games "${program} (${about})")
+endforeach()
+list(POP_BACK games last)
+list(JOIN games ", " games)
+string(REPLACE " " ";" words "Games of chance and skill and a number drill, played by typing answers \
+to questions at a text terminal, line by line: ${games} and ${last}.")
+set(CPACK_PACKAGE_DESCRIPTION "")
+set(line "")
+foreach(word IN LISTS words)
+  string(LENGTH "${line} ${word}" length)
+  if(line STREQUAL "")
+    set(line "${word}")
+  elseif(length GREATER 72)
+    string(APPEND CPACK_PACKAGE_DESCRIPTION "${line}\n")
+    set(line "${word}")
+  else()
+    string(APPEND line " ${word}")
+  endif()
+endforeach()
+string(APPEND CPACK_PACKAGE_DESCRIPTION "${line}")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

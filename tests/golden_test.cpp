@@ -10,30 +10,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <sstream>
 
-#include "dicepair/dicepair.h"
-#include "hitstand/rounds.h"
-#include "horsedice/horsedice.h"
-#include "lobshot/lobshot.h"
-#include "radixquiz/radixquiz.h"
+#include "tests/support/programs.h"
 #include "tests/support/script.h"
 #include "tests/support/transcript.h"
-#include "triodice/triodice.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::map<std::string, console::Program> PROGRAMS = {
-    {"lobshot", lobshot::Play},
-    {"hitstand", hitstand::Play},
-    {"dicepair", dicepair::Play},
-    {"horsedice", horsedice::Play},
-    {"triodice", triodice::Play},
-    {"radixquiz", radixquiz::Play},
-};
 
 struct CaseFile {
   std::string program;
@@ -44,11 +29,11 @@ void PrintTo(const CaseFile& c, std::ostream* os) { *os << c.path.string(); }
 
 std::vector<CaseFile> CaseFiles() {
   std::vector<CaseFile> files;
-  for (const auto& [program, _] : PROGRAMS) {
-    const fs::path folder = fs::path(SOURCE_DIR) / program / "transcripts";
+  for (const programs::Entry& program : programs::All()) {
+    const fs::path folder = fs::path(SOURCE_DIR) / program.name / "transcripts";
     if (!fs::is_directory(folder)) continue;
     for (const auto& entry : fs::directory_iterator(folder)) {
-      if (entry.path().extension() == ".txt") files.push_back({program, entry.path()});
+      if (entry.path().extension() == ".txt") files.push_back({std::string(program.name), entry.path()});
     }
   }
   std::sort(files.begin(), files.end(), [](const CaseFile& a, const CaseFile& b) { return a.path < b.path; });
@@ -62,20 +47,8 @@ transcript::Case Load(const fs::path& path) {
   return transcript::Parse(text.str());
 }
 
-struct Played {
-  int exitCode;
-  std::string output;
-  std::string screen;
-};
-
-// Plays a case at a terminal that delivers one typed line per read.
-Played PlayAtATerminal(console::Program program, const transcript::Case& c) {
-  transcript::Terminal terminal(c.input);
-  script::SequenceClock clock(transcript::Readings(c));
-  console::Console con(terminal, terminal);
-  console::Chance chance(clock);
-  const int exitCode = console::Run(con, chance, program);
-  return {exitCode, terminal.output, terminal.Screen()};
+transcript::Played Play(const CaseFile& file, const transcript::Case& c) {
+  return transcript::PlayAtATerminal(programs::Named(file.program).play, c.input, transcript::Readings(c));
 }
 
 // The lines of a text with its blanks and line ends shown: "·" a blank,
@@ -109,7 +82,7 @@ class Golden : public testing::TestWithParam<CaseFile> {};
 // screens, the transcript's (-) and the one of this run (+).
 TEST_P(Golden, MatchesTranscript) {
   const transcript::Case c = Load(GetParam().path);
-  const Played run = PlayAtATerminal(PROGRAMS.at(GetParam().program), c);
+  const transcript::Played run = Play(GetParam(), c);
   const std::string screen = transcript::MaskedStop(run.screen);
   EXPECT_EQ(run.exitCode, c.exitCode);
   if (transcript::MaskedLike(run.output, c.output) != c.output) {
@@ -132,7 +105,7 @@ TEST_P(Golden, EveryPrefixCutAtALineEndEndsInOrder) {
   for (std::size_t cut : cuts) {
     const auto started = std::chrono::steady_clock::now();
     const script::Transcript run =
-        script::Run(PROGRAMS.at(GetParam().program), c.input.substr(0, cut), transcript::Readings(c));
+        script::Run(programs::Named(GetParam().program).play, c.input.substr(0, cut), transcript::Readings(c));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << "cut at " << cut;
     EXPECT_EQ(run.exitCode, 0) << "cut at " << cut;
     EXPECT_LT(run.output.size(), 65536u) << "cut at " << cut;
@@ -154,7 +127,7 @@ int Refresh() {
   int changed = 0;
   for (const CaseFile& file : CaseFiles()) {
     transcript::Case c = Load(file.path);
-    const Played run = PlayAtATerminal(PROGRAMS.at(file.program), c);
+    const transcript::Played run = Play(file, c);
     const std::string before = transcript::Format(c);
     c.exitCode = run.exitCode;
     c.screen = transcript::MaskedStop(run.screen);

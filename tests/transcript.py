@@ -66,6 +66,18 @@ def cases(folder):
     return [parse(path) for path in sorted(Path(folder).glob("*.txt"))]
 
 
+def first_prompt(cases):
+    """What the program writes last before it first waits for input, from
+    the first of `cases` with a typed line: the last line of the screen in
+    front of it."""
+    for case in cases:
+        at = case.screen.find("«")
+        if at >= 0:
+            opening = case.screen[:at]
+            return opening[opening.rstrip("\n").rfind("\n") + 1:].encode()
+    raise ValueError("no transcript shows a typed line")
+
+
 def masked_like(actual, expected):
     """The output `actual` with every location that stands where `expected`
     has the placeholder replaced by it."""

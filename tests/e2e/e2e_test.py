@@ -2,9 +2,11 @@
 """End-to-end tests of one built program: exit codes, when output is written
 out, the keyboard interrupt, input and output faults, and the end of input.
 
-Run as: e2e_test.py PROGRAM EXECUTABLE TRANSCRIPTS_DIR
+Run as: e2e_test.py PROGRAM EXECUTABLE FOLDER, the folder holding the
+program's program.json and transcripts.
 """
 import errno
+import json
 import os
 import pty
 import re
@@ -20,28 +22,17 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import transcript  # noqa: E402  (tests/transcript.py)
 
-PROGRAM, EXECUTABLE, TRANSCRIPTS_DIR = sys.argv[1:4]
+PROGRAM, EXECUTABLE, FOLDER = sys.argv[1:4]
+TRANSCRIPTS_DIR = os.path.join(FOLDER, "transcripts")
 
-# For each program: what it writes last before it first waits for input; an
-# answer sequence that ends in a malformed number (None: it never stops on
-# one); answers that make it write well past two buffers whatever its dice;
-# and, where the first prompt cannot show it, an answer and the prompt it
-# brings, which into a pipe must not go out before the program ends
-# (lobshot's first prompt happens to fill its third buffer exactly).
-PROGRAMS = {
-    "lobshot": dict(first_prompt=b"What angle? ", malformed=b"abc\n", chatty=b"",
-                    held=(b"45\n", b"What angle? ")),
-    "hitstand": dict(first_prompt=b"Do you want instructions? \n", malformed=b"n\nabc\n",
-                     chatty=b"y\n1\n1\n1\n0\n"),
-    "dicepair": dict(first_prompt=b"Do you want instructions? ", malformed=b"n\nabc\n",
-                     chatty=b"y\n1\n1\n1\n"),
-    "horsedice": dict(first_prompt=b"How many players? ", malformed=b"abc\n", chatty=b"1\np\n\n"),
-    "triodice": dict(first_prompt=b"Want instructions? ", malformed=b"n\nabc\n",
-                     chatty=b"y\n0\n0\n0\n"),
-    "radixquiz": dict(first_prompt=b"Which number? ", malformed=None, chatty=b"1\n"),
-}
-INFO = PROGRAMS[PROGRAM]
-INFO.setdefault("held", (b"", INFO["first_prompt"]))
+# From program.json: an answer sequence that ends in a malformed number
+# (None: it never stops on one), and answers that make the program write well
+# past two buffers whatever its dice; from the transcripts: what it writes
+# last before it first waits for input.
+with open(os.path.join(FOLDER, "program.json")) as facts:
+    INFO = {key: value.encode() if isinstance(value, str) else value for key, value in json.load(facts).items()}
+INFO["first_prompt"] = transcript.first_prompt(transcript.cases(TRANSCRIPTS_DIR))
+BUFFER = 128  # bytes of the output buffer
 STOP_MESSAGE = re.compile(rb"Runtime error (\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}\.\n\Z")
 FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 QUICK = 1.0  # seconds within which a program must end once its input has
@@ -105,8 +96,8 @@ def read_for_a_while(fd, seconds=0.3):
 class Spawned:
     """The program with its standard input on a pipe held open by the test."""
 
-    def __init__(self, stdout):
-        self.proc = subprocess.Popen([EXECUTABLE], stdin=subprocess.PIPE, stdout=stdout)
+    def __init__(self, stdout, env=None):
+        self.proc = subprocess.Popen([EXECUTABLE], stdin=subprocess.PIPE, stdout=stdout, env=env)
 
     def finish(self):
         code = self.proc.wait(timeout=10)
@@ -170,7 +161,7 @@ class ExitCodes(unittest.TestCase):
             self.skipTest("only the artillery reads real numbers")
         code, out, _ = run(b"6e37\n")
         self.assertEqual(code, 205)
-        self.assertRegex(out, rb"What angle\? Runtime error 205 at 0001:[0-9A-F]{4}\.\n\Z")
+        self.assertRegex(out, re.escape(INFO["first_prompt"]) + rb"Runtime error 205 at 0001:[0-9A-F]{4}\.\n\Z")
 
 
 class EndOfInput(unittest.TestCase):
@@ -211,18 +202,16 @@ class WrittenOut(unittest.TestCase):
         term.type(b"\x04")
         term.finish()
 
-    def test_a_prompt_into_a_pipe_waits_for_the_end(self):
-        answer, prompt = INFO["held"]
-        spawned = Spawned(subprocess.PIPE)
-        spawned.proc.stdin.write(answer)
-        spawned.proc.stdin.flush()
+    def test_into_a_pipe_only_whole_buffers_go_out_before_the_end(self):
+        _, whole, _ = run(env=at_clock())
+        opening = whole[:whole.index(INFO["first_prompt"]) + len(INFO["first_prompt"])]
+        spawned = Spawned(subprocess.PIPE, env=at_clock())
         early = read_for_a_while(spawned.proc.stdout.fileno())
-        self.assertEqual(len(early) % 128, 0, "only whole buffers go out early")
         spawned.proc.stdin.close()
         out = early + spawned.proc.stdout.read()
         self.assertEqual(spawned.finish(), 0)
-        self.assertTrue(out.startswith(early))
-        self.assertIn(prompt, out[len(early):], "the prompt was held back")
+        self.assertEqual(early, opening[:len(opening) // BUFFER * BUFFER], "the full buffers, and no more")
+        self.assertEqual(out, whole)
 
 
 class Interrupt(unittest.TestCase):
@@ -249,7 +238,7 @@ class OutputFaults(unittest.TestCase):
     def setUp(self):
         self.given = INFO["chatty"]
         _, out, _ = run(self.given)
-        self.assertGreater(len(out), 2 * 128, "needs output past two buffers")
+        self.assertGreater(len(out), 2 * BUFFER, "needs output past two buffers")
 
     def test_a_full_disk_gives_101(self):
         with open("/dev/full", "wb") as full:

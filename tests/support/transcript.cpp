@@ -18,10 +18,10 @@ constexpr std::string_view STOP = "Runtime error ";
 
 void ReadHeaderLine(std::string_view line, Case& c) {
   std::vector<std::string_view> words;
-  while (!line.empty()) {
-    const std::size_t blank = std::min(line.find(' '), line.size());
-    if (blank > 0) words.push_back(line.substr(0, blank));
-    line.remove_prefix(std::min(blank + 1, line.size()));
+  for (std::string_view rest = line; !rest.empty();) {
+    const std::size_t blank = std::min(rest.find(' '), rest.size());
+    if (blank > 0) words.push_back(rest.substr(0, blank));
+    rest.remove_prefix(std::min(blank + 1, rest.size()));
   }
   if (words.size() >= 2 && words[0] == "clock") {
     for (std::size_t i = 1; i < words.size(); ++i) c.clock.push_back(script::At(words[i]));
@@ -116,52 +116,41 @@ std::string MaskedStop(std::string screen) {
   return screen;
 }
 
-Terminal::Terminal(std::string_view typed) : typed_(typed) {}
-
-console::IoResult Terminal::Read(std::span<char> into) {
-  if (position_ == typed_.size()) return {0, 0};
-  const std::size_t lineEnd = typed_.find('\n', position_);
-  const bool startOfLine = position_ == 0 || typed_[position_ - 1] == '\n';
-  if (startOfLine && lineEnd != typed_.npos) {
-    screen_ += OPEN;
-    screen_ += std::string_view(typed_).substr(position_, lineEnd - position_);
-    screen_ += CLOSE;
-    screen_ += '\n';
-  }
-  const std::size_t line = (lineEnd == typed_.npos ? typed_.size() : lineEnd + 1) - position_;
-  const std::size_t count = std::min(into.size(), line);
-  std::copy_n(typed_.data() + position_, count, into.data());
-  position_ += count;
-  return {count, 0};
-}
-
-console::IoResult Terminal::Write(std::span<const char> bytes) {
-  output.append(bytes.data(), bytes.size());
+console::IoResult Screen::Write(std::span<const char> bytes) {
+  text.append(bytes.data(), bytes.size());
   screen_.append(bytes.data(), bytes.size());
   return {bytes.size(), 0};
 }
 
-std::string Terminal::Screen() const {
+void Screen::Typed(std::string_view line, bool enter) {
+  if (!enter) {
+    withoutEnter_ = line;
+    return;
+  }
+  screen_ += OPEN;
+  screen_ += line;
+  screen_ += CLOSE;
+  screen_ += '\n';
+}
+
+std::string Screen::Finished(std::string_view unread) const {
   std::string screen = screen_;
-  std::size_t next = position_;  // the start of the first line never read
-  if (next > 0 && typed_[next - 1] != '\n') next = std::min(typed_.find('\n', next), typed_.size() - 1) + 1;
-  while (next < typed_.size()) {
-    const std::size_t lineEnd = typed_.find('\n', next);
+  for (std::size_t lineEnd = unread.find('\n'); !unread.empty(); lineEnd = unread.find('\n')) {
     screen += OPEN;
-    screen += std::string_view(typed_).substr(next, (lineEnd == typed_.npos ? typed_.size() : lineEnd) - next);
+    screen += unread.substr(0, lineEnd);
     screen += CLOSE;
-    if (lineEnd == typed_.npos) break;
+    if (lineEnd == unread.npos) return screen;
     screen += '\n';
-    next = lineEnd + 1;
+    unread.remove_prefix(lineEnd + 1);
   }
-  // A last line without Enter that was read stands at the end too.
-  const std::size_t lastLine = typed_.rfind('\n') == typed_.npos ? 0 : typed_.rfind('\n') + 1;
-  if (lastLine < typed_.size() && position_ > lastLine) {
-    screen += OPEN;
-    screen += std::string_view(typed_).substr(lastLine);
-    screen += CLOSE;
-  }
+  if (!withoutEnter_.empty()) screen += std::string(OPEN) + withoutEnter_ + std::string(CLOSE);
   return screen;
+}
+
+Played PlayAtATerminal(console::Program program, std::string_view typed, std::vector<console::TimeOfDay> readings) {
+  script::Session<Screen> terminal(typed, std::move(readings), {}, {.byLine = true});
+  const int exitCode = terminal.Play(program);
+  return {exitCode, terminal.output.text, terminal.output.Finished(terminal.input.Unread())};
 }
 
 }  // namespace transcript

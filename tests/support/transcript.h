@@ -24,7 +24,9 @@
 #include <vector>
 
 #include "console/chance.h"
+#include "console/program.h"
 #include "console/streams.h"
+#include "tests/support/script.h"
 
 namespace transcript {
 
@@ -56,27 +58,32 @@ std::string MaskedLike(std::string actual, std::string_view expected);
 // by the placeholder.
 std::string MaskedStop(std::string screen);
 
-// A terminal with echo on, as the program sees it: each system read delivers
-// at most one typed line, and the screen shows each typed line where it is
-// first read. Output is a character device, so every write statement shows.
-class Terminal final : public console::ByteSource, public console::ByteSink {
+// The screen of a terminal with echo on: the output, every statement of
+// which shows at once, and each typed line where a read first takes from it
+// (played with a script delivered one line per read).
+class Screen final : public console::ByteSink, public script::Echo {
  public:
-  explicit Terminal(std::string_view typed);
-
-  console::IoResult Read(std::span<char> into) override;
   console::IoResult Write(std::span<const char> bytes) override;
   bool IsCharacterDevice() const override { return true; }
+  void Typed(std::string_view line, bool enter) override;
 
-  // The screen once the program has ended: the lines it never read, and a
-  // last line without Enter, stand at the end.
-  std::string Screen() const;
+  // The screen once the program has ended: the `unread` lines stand at the
+  // end, and a last line without Enter at the very end.
+  std::string Finished(std::string_view unread) const;
 
-  std::string output;
+  std::string text;  // the output alone
 
  private:
-  std::string typed_;
-  std::size_t position_ = 0;  // of the next byte to deliver
   std::string screen_;
+  std::string withoutEnter_;  // a last line read that has no line end
 };
+
+// A program played at a terminal that delivers one typed line per read.
+struct Played {
+  int exitCode;
+  std::string output;
+  std::string screen;
+};
+Played PlayAtATerminal(console::Program program, std::string_view typed, std::vector<console::TimeOfDay> readings);
 
 }  // namespace transcript
