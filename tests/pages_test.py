@@ -8,6 +8,7 @@ status N" must end the game with the stop message and N.
 
 Run as: pages_test.py SOURCE_DIR NAME=EXECUTABLE ...
 """
+import json
 import os
 import re
 import subprocess
@@ -17,8 +18,17 @@ import unittest
 SOURCE_DIR = sys.argv[1]
 PROGRAMS = dict(argument.split("=", 1) for argument in sys.argv[2:])
 
-# The answers that lead to the question the page's examples are typed at.
-LEAD_IN = {"lobshot": b"", "hitstand": b"n\n", "dicepair": b"n\n", "horsedice": b"", "triodice": b"n\n"}
+
+
+def answers_to_a_number(program):
+    """The answers that lead to the program's first number question, at which
+    the page's examples are typed (None: it reads no number)."""
+    with open(os.path.join(SOURCE_DIR, program, "program.json")) as f:
+        answers = json.load(f)["to_a_number"]
+    return None if answers is None else answers.encode()
+
+
+LEAD_IN = {program: answers_to_a_number(program) for program in PROGRAMS if answers_to_a_number(program) is not None}
 EXAMPLE = re.compile(r"^\.TP(?: \d+)?\n\.B (\S+)\n(?:\(.*?\) )?"
                      r"(?:reads as (\S+)|stops the game with exit status (\d+))$", re.M)
 FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"

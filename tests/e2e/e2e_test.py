@@ -25,8 +25,8 @@ import transcript  # noqa: E402  (tests/transcript.py)
 PROGRAM, EXECUTABLE, FOLDER = sys.argv[1:4]
 TRANSCRIPTS_DIR = os.path.join(FOLDER, "transcripts")
 
-# From program.json: an answer sequence that ends in a malformed number
-# (None: it never stops on one), and answers that make the program write well
+# From program.json: the answers that lead to its first number question
+# (None: it reads no number), and answers that make the program write well
 # past two buffers whatever its dice; from the transcripts: what it writes
 # last before it first waits for input.
 with open(os.path.join(FOLDER, "program.json")) as facts:
@@ -147,9 +147,9 @@ class ExitCodes(unittest.TestCase):
                 self.assertEqual(transcript.masked_like(out, case.output), case.output)
 
     def test_a_malformed_number_stops_with_106_after_the_prompt(self):
-        if INFO["malformed"] is None:
+        if INFO["to_a_number"] is None:
             self.skipTest("no number is read")
-        code, out, _ = run(INFO["malformed"])
+        code, out, _ = run(INFO["to_a_number"] + b"abc\n")
         self.assertEqual(code, 106)
         match = STOP_MESSAGE.search(out)
         self.assertIsNotNone(match, out[-80:])
