@@ -17,6 +17,8 @@ import unittest
 
 SOURCE_DIR = sys.argv[1]
 PROGRAMS = dict(argument.split("=", 1) for argument in sys.argv[2:])
+if not PROGRAMS:
+    sys.exit("no programs given: nothing would be tested")
 
 
 

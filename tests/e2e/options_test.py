@@ -12,6 +12,8 @@ import unittest
 
 VERSION = sys.argv[1]
 PROGRAMS = dict(argument.split("=", 1) for argument in sys.argv[2:])
+if not PROGRAMS:
+    sys.exit("no programs given: nothing would be tested")
 
 
 def run(executable, *arguments, stdout=subprocess.PIPE):
