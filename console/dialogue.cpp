@@ -144,12 +144,12 @@ bool ParseReal(std::string_view text, double& value) {
     const std::string_view written(text.data() + i + 1, text.size() - i - 1);
     if (!ParseWhole(written, exponent) || exponent < -63 || exponent > 63) return false;
   }
+  const int power = exponent - afterPoint;  // a zero too must keep to this range
+  if (power < -74 || power > 38) return false;
   if (digitCount == 0) {
     value = 0.0;
     return true;
   }
-  const int power = exponent - afterPoint;
-  if (power < -74 || power > 38) return false;
   const std::string_view whole(digits, digitCount);
   if (Scaled(whole, 0) > MAXREAL) return false;
   double result = Scaled(whole, power);

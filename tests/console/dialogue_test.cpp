@@ -149,6 +149,12 @@ TEST(ReadReal, AcceptsDecimalAndExponentForms) {
       {"4,5", 0, true},         {"45deg", 0, true},     {"E5", 0, true},         {"1E64", 0, true},
       {"1.8e38", 0, true},      {"+", 0, true},         {"1E", 0, true},         {"1..2", 0, true},
       {"1e-75", 0, true},  // a power of ten below -74
+      // A zero, too, must have its power of ten (the exponent less the
+      // digits after the point) from -74 to 38.
+      {"0E38", 0, false},       {"0.00000000000E-63", 0, false},   {".0E39", 0, false},
+      {".E-63", 0, false},
+      {"0E39", 0, true},        {"-0E39", 0, true},     {"+00E39", 0, true},     {"0.E39", 0, true},
+      {".E39", 0, true},        {"0.000000000000E-63", 0, true},   {"-.0000000000000E-62", 0, true},
   };
   for (const RealCase& c : cases) {
     Fixture f(std::string(c.line) + "\n");
