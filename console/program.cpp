@@ -14,7 +14,7 @@ int Run(Console& console, Chance& chance, Program program) {
 }
 
 int Main(Program program) {
-  InstallInterruptHandling();
+  InstallSignalHandling();
   FdSource input(STDIN_FILENO);
   FdSink output(STDOUT_FILENO);
   SystemClock clock;

@@ -30,8 +30,9 @@ bool AwaitReady(int fd, short events) {
 
 }  // namespace
 
-void InstallInterruptHandling() {
+void InstallSignalHandling() {
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   struct sigaction current {};
   sigaction(SIGINT, nullptr, &current);
   if (current.sa_handler == SIG_IGN) return;  // started immune to it, as in the background

@@ -60,10 +60,10 @@ class FdSink final : public ByteSink {
 
 namespace console {
 
-// Lets the keyboard interrupt reach the fd streams, ignores SIGPIPE so that a
-// write to a pipe without a reader reports its error instead of killing the
-// process. The interrupt is taken only while a stream waits, so a buffer is
-// never caught half written.
-void InstallInterruptHandling();
+// Lets the keyboard interrupt reach the fd streams, and ignores SIGPIPE and
+// SIGXFSZ so that a write to a pipe without a reader, or past the file size
+// limit, reports its error instead of killing the process. The interrupt is
+// taken only while a stream waits, so a buffer is never caught half written.
+void InstallSignalHandling();
 
 }  // namespace console
