@@ -177,21 +177,24 @@ void Console::PutBlanks(int count) {
   for (; count > 0; --count) Put(' ');
 }
 
-// One system write of the buffer. What the output did not accept stays in
-// the buffer, so the stop can try it once more without repeating a byte.
+// Takes the first `count` bytes off the buffer: the output has them.
+void Console::Consume(std::size_t count) {
+  std::memmove(out_, out_ + count, outLength_ - count);
+  outLength_ -= count;
+}
+
+// One write of the buffer. What the output did not accept stays in the
+// buffer, so the stop can try it once more without repeating a byte.
 void Console::WriteOut() {
   if (outLength_ == 0) return;
   const IoResult result = output_.Write({out_, outLength_});
-  if (result.error == EINTR) Interrupted(false);
+  Consume(result.count);
+  if (result.error == EINTR) Interrupted();
   if (result.error != 0) {
     INOUTRES = WriteErrorCode(result.error);
-    return;
-  }
-  if (result.count < outLength_) {
+  } else if (outLength_ > 0) {
     INOUTRES = FILETOOSHORT;
-    std::memmove(out_, out_ + result.count, outLength_ - result.count);
   }
-  outLength_ -= result.count;
 }
 
 // Writes out whatever the buffer holds, ignoring failures: the last word of
@@ -199,9 +202,9 @@ void Console::WriteOut() {
 void Console::Drain() {
   while (outLength_ > 0) {
     const IoResult result = output_.Write({out_, outLength_});
+    Consume(result.count);
+    if (result.error == EINTR) Interrupted();
     if (result.error != 0 || result.count == 0) return;
-    std::memmove(out_, out_ + result.count, outLength_ - result.count);
-    outLength_ -= result.count;
   }
 }
 
@@ -247,7 +250,7 @@ void Console::WriteLine(std::string_view s, Where where) {
 bool Console::Refill() {
   if (ended_ || INOUTRES != 0) return false;
   const IoResult result = input_.Read(in_);
-  if (result.error == EINTR) Interrupted(true);
+  if (result.error == EINTR) Interrupted();
   if (result.error != 0) {
     INOUTRES = static_cast<std::uint16_t>(result.error);
     return false;
@@ -403,12 +406,17 @@ void Console::StopWithError(std::uint16_t code, Where where) {
   }
   *end++ = '.';
   *end++ = '\n';
-  output_.Write({message, static_cast<std::size_t>(end - message)});
+  if (output_.Write({message, static_cast<std::size_t>(end - message)}).error == EINTR) Interrupted();
   throw ProgramStop{};
 }
 
-void Console::Interrupted(bool writeOut) {
-  if (writeOut) Drain();
+// The keyboard interrupt: the buffer goes out as far as the output takes it
+// without waiting, and the program ends at once, without a message.
+void Console::Interrupted() {
+  for (std::size_t taken = 1; outLength_ > 0 && taken > 0;) {
+    taken = output_.Write({out_, outLength_}).count;
+    Consume(taken);
+  }
   EXITCODE = INTERRUPTED;
   throw ProgramStop{};
 }

@@ -86,6 +86,7 @@ class Console {
   void Put(char c);
   void PutText(std::string_view s);
   void PutBlanks(int count);
+  void Consume(std::size_t count);
   void WriteOut();
   void Drain();
   void EndWrite(Where where);
@@ -101,7 +102,7 @@ class Console {
   bool Discard();
   void EndRead(Where where);
 
-  [[noreturn]] void Interrupted(bool writeOut);
+  [[noreturn]] void Interrupted();
 
   ByteSource& input_;
   ByteSink& output_;

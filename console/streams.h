@@ -5,8 +5,9 @@
 
 namespace console {
 
-// Outcome of one system read or write: the bytes moved, or the system's
-// error number (0 when there is none).
+// Outcome of a read or write: the bytes moved, and the system's error
+// number that ended it (0 when there is none). EINTR stands for the keyboard
+// interrupt, which ends the program.
 struct IoResult {
   std::size_t count = 0;
   int error = 0;
@@ -22,8 +23,8 @@ class ByteSource {
   ~ByteSource() = default;
 };
 
-// Where the console's output goes. One call is one system write, which may
-// accept fewer bytes than it was given.
+// Where the console's output goes. One call writes the bytes out as one,
+// and may accept fewer of them than it was given, as a full file does.
 class ByteSink {
  public:
   virtual IoResult Write(std::span<const char> bytes) = 0;
@@ -45,14 +46,23 @@ class FdSource final : public ByteSource {
   int fd_;
 };
 
+// A write waits while the output can take nothing, and after the keyboard
+// interrupt no longer waits at all: it takes what the output accepts at once.
 class FdSink final : public ByteSink {
  public:
   explicit FdSink(int fd);
+  ~FdSink();
+  FdSink(const FdSink&) = delete;
+  FdSink& operator=(const FdSink&) = delete;
   IoResult Write(std::span<const char> bytes) override;
   bool IsCharacterDevice() const override { return characterDevice_; }
 
  private:
+  IoResult WriteOrWait(std::span<const char> bytes);
+  IoResult WriteWhenReady(std::span<const char> bytes);
+
   int fd_;
+  int pipe_ = -1;  // a non-blocking description of fd's pipe, of this sink's own
   bool characterDevice_;
 };
 

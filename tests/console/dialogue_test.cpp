@@ -354,6 +354,38 @@ TEST(Stop, TheKeyboardInterruptWritesOutTheBufferWithoutAMessage) {
   EXPECT_EQ(sink.text, "Your bet? ");
 }
 
+// A sink that the keyboard interrupt reaches while it waits to write: it has
+// taken `first` bytes of that write, and takes at most `later` bytes of
+// each write after it.
+struct InterruptedSink final : console::ByteSink {
+  InterruptedSink(std::size_t f, std::size_t l) : first(f), later(l) {}
+  console::IoResult Write(std::span<const char> bytes) override {
+    const std::size_t taken = std::min(bytes.size(), writes++ == 0 ? first : later);
+    text.append(bytes.data(), taken);
+    return {taken, writes == 1 ? EINTR : 0};
+  }
+  bool IsCharacterDevice() const override { return false; }
+  std::size_t first, later;
+  int writes = 0;
+  std::string text;
+};
+
+TEST(Stop, TheInterruptInAWriteSendsTheRestAsFarAsTheOutputTakesIt) {
+  const std::string statement = std::string(Console::BUFFERSIZE + 10, 'a');
+  struct Case {
+    std::size_t first, later, written;
+  } cases[] = {{0, 1000, Console::BUFFERSIZE}, {50, 1000, Console::BUFFERSIZE}, {50, 30, Console::BUFFERSIZE},
+               {50, 0, 50}, {0, 0, 0}};
+  for (const Case& c : cases) {
+    ScriptSource source("");
+    InterruptedSink sink(c.first, c.later);
+    Console con(source, sink);
+    EXPECT_THROW(con.WriteText(statement), ProgramStop);
+    EXPECT_EQ(con.EXITCODE, 255);
+    EXPECT_EQ(sink.text, statement.substr(0, c.written)) << c.first << ", then " << c.later;
+  }
+}
+
 TEST(Finish, IgnoresAFailureOfTheLastWrite) {
   ScriptSource source("");
   CaptureSink sink(false, /*room=*/0);
