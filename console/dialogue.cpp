@@ -14,7 +14,6 @@ namespace {
 constexpr std::uint16_t MALFORMEDNUMBER = 106;
 constexpr std::uint16_t FILETOOSHORT = 101;
 constexpr std::uint16_t REALOVERFLOW = 205;
-constexpr int INTERRUPTED = 255;
 constexpr int ENDCHAR = 26;
 constexpr std::size_t INTTOKEN = 32;   // characters of a whole-number token converted
 constexpr std::size_t REALTOKEN = 64;  // characters of a real-number token converted

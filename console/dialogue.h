@@ -31,6 +31,9 @@ struct ProgramStop {};
 inline constexpr double MAXREAL = 1.7014118346046923e38;
 inline constexpr double MINREAL = 2.9387358770557188e-39;
 
+// The exit code after the keyboard interrupt.
+inline constexpr int INTERRUPTED = 255;
+
 // The largest whole number ReadInt can deliver: it keeps 16 bits.
 inline constexpr std::int16_t MAXINT = 32767;
 

@@ -20,7 +20,9 @@ int Main(Program program) {
   SystemClock clock;
   Console console(input, output);
   Chance chance(clock);
-  return Run(console, chance, program);
+  const int code = Run(console, chance, program);
+  // An interrupt held off since the last read or write still ends it as one.
+  return InterruptArrived() ? INTERRUPTED : code;
 }
 
 }  // namespace console

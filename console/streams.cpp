@@ -20,6 +20,13 @@ sigset_t waitMask;           // the signal mask while a stream waits
 
 void OnInterrupt(int) { interrupted = 1; }
 
+// The interrupt wins over whatever a read or write did when it came, taken
+// in a wait or held off since.
+IoResult Checked(IoResult result) {
+  if (InterruptArrived()) result.error = EINTR;
+  return result;
+}
+
 // Waits until fd is ready for `events`, letting the interrupt in meanwhile;
 // false once it has come. Errors of the fd are left to the read or write.
 bool AwaitReady(int fd, short events) {
@@ -67,6 +74,14 @@ int OpenPipeWithoutBlocking(int fd) {
 
 }  // namespace
 
+bool InterruptArrived() {
+  if (interrupted == 0 && interruptible) {
+    sigset_t pending;
+    if (sigpending(&pending) == 0 && sigismember(&pending, SIGINT) == 1) interrupted = 1;
+  }
+  return interrupted != 0;
+}
+
 void InstallSignalHandling() {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
@@ -89,8 +104,8 @@ IoResult FdSource::Read(std::span<char> into) {
   if (!AwaitReady(fd_, POLLIN)) return {0, EINTR};
   for (;;) {
     const ssize_t count = read(fd_, into.data(), into.size());
-    if (count >= 0) return {static_cast<std::size_t>(count), 0};
-    if (errno != EINTR) return {0, errno};
+    if (count >= 0) return Checked({static_cast<std::size_t>(count), 0});
+    if (errno != EINTR) return Checked({0, errno});
   }
 }
 
@@ -106,7 +121,7 @@ FdSink::~FdSink() {
 }
 
 IoResult FdSink::Write(std::span<const char> bytes) {
-  return pipe_ >= 0 ? WriteOrWait(bytes) : WriteWhenReady(bytes);
+  return Checked(pipe_ >= 0 ? WriteOrWait(bytes) : WriteWhenReady(bytes));
 }
 
 // The write is tried first and waits only while the pipe takes nothing, so

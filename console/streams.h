@@ -35,8 +35,9 @@ class ByteSink {
   ~ByteSink() = default;
 };
 
-// Standard input and output of the process. A read or write interrupted by
-// the keyboard interrupt reports EINTR; any other interruption is retried.
+// Standard input and output of the process. A read or write reports EINTR
+// once the keyboard interrupt has come, in its wait or before it; any other
+// interruption is retried.
 class FdSource final : public ByteSource {
  public:
   explicit FdSource(int fd) : fd_(fd) {}
@@ -75,5 +76,8 @@ namespace console {
 // limit, reports its error instead of killing the process. The interrupt is
 // taken only while a stream waits, so a buffer is never caught half written.
 void InstallSignalHandling();
+
+// Whether the keyboard interrupt has come, in a wait or since.
+bool InterruptArrived();
 
 }  // namespace console

@@ -8,6 +8,7 @@ Run as: faults_test.py PROGRAM EXECUTABLE
 import array
 import fcntl
 import os
+import select
 import signal
 import subprocess
 import sys
@@ -33,6 +34,7 @@ INFO = PROGRAMS[PROGRAM]
 FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 FIXED_CLOCK = dict(os.environ, TZ="UTC", FAKETIME="2026-12-22 00:00:00.005", LD_PRELOAD=FAKETIME)
 QUICK = 1.0  # seconds within which a program must end once it has been told to
+RACES = 20  # runs of a race that shows in most of them while it is open
 
 
 def as_a_shell_leaves_them():
@@ -83,6 +85,20 @@ def read_all(fd):
     return seen
 
 
+def read_until_quiet(fd, quiet=0.1):
+    """What fd delivers until it has been quiet for `quiet` seconds or is gone."""
+    seen = b""
+    while select.select([fd], [], [], quiet)[0]:
+        try:
+            chunk = os.read(fd, 4096)
+        except OSError:  # a terminal whose program has ended
+            break
+        if not chunk:
+            break
+        seen += chunk
+    return seen
+
+
 class APipeNobodyReads(unittest.TestCase):
     def test_fills_to_its_capacity_and_the_interrupt_then_ends_the_wait_at_once(self):
         reader, writer = os.pipe()
@@ -104,6 +120,28 @@ class APipeNobodyReads(unittest.TestCase):
             proc.wait()
             os.close(reader)
         self.assertEqual(written, output_of(flood())[: len(written)], "no byte lost or written twice")
+
+
+class TheInterruptWithTheEndOfInput(unittest.TestCase):
+    def test_ends_the_program_with_255_every_time(self):
+        codes = []
+        for _ in range(RACES):
+            terminal, program_side = os.openpty()
+            reader, writer = os.pipe()
+            proc = start(reader, program_side)
+            os.close(program_side)
+            os.close(reader)
+            try:
+                read_until_quiet(terminal)  # the first question is out; the program waits
+                os.close(writer)  # the end of the input and the interrupt, as close together as can be
+                os.kill(proc.pid, signal.SIGINT)
+                read_until_quiet(terminal)
+                codes.append(proc.wait(timeout=10))
+            finally:
+                proc.kill()
+                proc.wait()
+                os.close(terminal)
+        self.assertEqual(codes, [255] * RACES)
 
 
 if __name__ == "__main__":
