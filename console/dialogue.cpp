@@ -196,15 +196,17 @@ void Console::WriteOut() {
   }
 }
 
-// Writes out whatever the buffer holds, ignoring failures: the last word of
-// a program that is ending anyway.
-void Console::Drain() {
+// Writes out whatever the buffer holds, at the end of the program; gives
+// the code of a failure that kept some of it back, as in play, or 0.
+std::uint16_t Console::Drain() {
   while (outLength_ > 0) {
     const IoResult result = output_.Write({out_, outLength_});
     Consume(result.count);
     if (result.error == EINTR) Interrupted();
-    if (result.error != 0 || result.count == 0) return;
+    if (result.error != 0) return WriteErrorCode(result.error);
+    if (result.count == 0) return FILETOOSHORT;
   }
+  return 0;
 }
 
 void Console::EndWrite(Where where) {
@@ -391,7 +393,7 @@ double Console::Real(double value, Where where) {
 void Console::StopWithError(std::uint16_t code, Where where) {
   EXITCODE = code;
   ERRORADDR = Location(where);
-  Drain();
+  Drain();  // a failure now does not replace the one that stopped the program
   char message[40] = "Runtime error ";
   char* end = message + std::strlen(message);
   if (code < 100) *end++ = '0';
@@ -420,6 +422,8 @@ void Console::Interrupted() {
   throw ProgramStop{};
 }
 
-void Console::Finish() { Drain(); }
+void Console::Finish() {
+  if (const std::uint16_t failure = Drain(); failure != 0) EXITCODE = failure;
+}
 
 }  // namespace console

@@ -76,7 +76,9 @@ class Console {
   double Real(double value, Where where = Where::current());
 
   [[noreturn]] void StopWithError(std::uint16_t code, Where where = Where::current());
-  // The normal end: the buffered output goes out; a failure is ignored.
+  // The normal end: the buffered output goes out. Output lost there is no
+  // success: the failure's code, as in play, becomes the exit code, with no
+  // message, since the output has just failed.
   void Finish();
 
   std::uint16_t INOUTRES = 0;
@@ -91,7 +93,7 @@ class Console {
   void PutBlanks(int count);
   void Consume(std::size_t count);
   void WriteOut();
-  void Drain();
+  std::uint16_t Drain();
   void EndWrite(Where where);
 
   int Peek();

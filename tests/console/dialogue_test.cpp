@@ -294,10 +294,11 @@ TEST(Stop, RealResultsBeyondTheLargestStopWith205) {
 
 // A sink that fails every write with one error number.
 struct FailingSink final : console::ByteSink {
-  explicit FailingSink(int e) : error(e) {}
+  explicit FailingSink(int e, bool t = true) : error(e), terminal(t) {}
   console::IoResult Write(std::span<const char>) override { return {0, error}; }
-  bool IsCharacterDevice() const override { return true; }
+  bool IsCharacterDevice() const override { return terminal; }
   int error;
+  bool terminal;
 };
 
 TEST(Stop, WriteFailuresGiveTheirNumbers) {
@@ -386,14 +387,34 @@ TEST(Stop, TheInterruptInAWriteSendsTheRestAsFarAsTheOutputTakesIt) {
   }
 }
 
-TEST(Finish, IgnoresAFailureOfTheLastWrite) {
+TEST(Finish, AFailedLastWriteOutGivesItsCodeWithoutAMessage) {
+  const std::string last = "You killed 0 of the enemy.\n";
+  const std::pair<std::size_t, const char*> cases[] = {{0, ""}, {10, "You killed"}};  // room left in the file
+  for (const auto& [room, kept] : cases) {
+    ScriptSource source("");
+    CaptureSink sink(false, room);
+    Console con(source, sink);
+    con.WriteText(last);
+    con.Finish();
+    EXPECT_EQ(con.EXITCODE, 101) << room;
+    EXPECT_EQ(sink.text, kept);
+  }
   ScriptSource source("");
-  CaptureSink sink(false, /*room=*/0);
-  Console con(source, sink);
-  con.WriteText("You killed 0 of the enemy.");
+  FailingSink closed(EBADF, /*terminal=*/false);
+  Console con(source, closed);
+  con.WriteLine();
   con.Finish();
-  EXPECT_EQ(con.EXITCODE, 0);
-  EXPECT_EQ(con.INOUTRES, 0);
+  EXPECT_EQ(con.EXITCODE, EBADF);
+}
+
+TEST(Finish, AfterAStopAFailedWriteOutKeepsTheStopsCode) {
+  ScriptSource source("abc\n");
+  CaptureSink sink(false, /*room=*/5);
+  Console con(source, sink);
+  con.WriteText("What angle? ");
+  EXPECT_THROW(con.ReadReal(), ProgramStop);
+  EXPECT_EQ(con.EXITCODE, 106);
+  EXPECT_EQ(sink.text, "What ");
 }
 
 }  // namespace

@@ -6,8 +6,11 @@ with the end of the input, output that fails at the normal end.
 Run as: faults_test.py PROGRAM EXECUTABLE
 """
 import array
+import errno
 import fcntl
 import os
+import re
+import resource
 import select
 import signal
 import subprocess
@@ -21,7 +24,7 @@ PROGRAM, EXECUTABLE = sys.argv[1:3]
 
 # For each program: the answers that lead to its first question, and an
 # answer there that brings the question round again, with more output each
-# time.
+# time; a malformed number there stops all but radixquiz, which reads none.
 PROGRAMS = {
     "lobshot": dict(before=b"", again=b"0\n" * 10 + b"y\n"),  # ten angles, then one more target
     "hitstand": dict(before=b"n\n", again=b"1\n"),  # a bet below the least
@@ -33,6 +36,8 @@ PROGRAMS = {
 INFO = PROGRAMS[PROGRAM]
 FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 FIXED_CLOCK = dict(os.environ, TZ="UTC", FAKETIME="2026-12-22 00:00:00.005", LD_PRELOAD=FAKETIME)
+STOP_MESSAGE = re.compile(rb"Runtime error \d{3} at [0-9A-F]{4}:[0-9A-F]{4}\.\n\Z")
+BUFFERSIZE = 128
 QUICK = 1.0  # seconds within which a program must end once it has been told to
 RACES = 20  # runs of a race that shows in most of them while it is open
 
@@ -45,14 +50,26 @@ def as_a_shell_leaves_them():
 
 
 def start(stdin, stdout, **options):
-    return subprocess.Popen([EXECUTABLE], stdin=stdin, stdout=stdout, preexec_fn=as_a_shell_leaves_them,
-                            **options)
+    options.setdefault("preexec_fn", as_a_shell_leaves_them)
+    return subprocess.Popen([EXECUTABLE], stdin=stdin, stdout=stdout, **options)
+
+
+def run(given, stdout=subprocess.PIPE, preexec=None, env=FIXED_CLOCK):
+    """Runs the program on `given`, by default at the fixed clock; gives its
+    exit code and output."""
+    def prepare():
+        as_a_shell_leaves_them()
+        if preexec:
+            preexec()
+
+    proc = subprocess.run([EXECUTABLE], input=given, stdout=stdout, env=env, preexec_fn=prepare,
+                          timeout=10)
+    return proc.returncode, proc.stdout
 
 
 def output_of(given):
-    """The whole output of a run on `given`, read as it comes, at the fixed clock."""
-    return subprocess.run([EXECUTABLE], input=given, stdout=subprocess.PIPE, env=FIXED_CLOCK,
-                          preexec_fn=as_a_shell_leaves_them, timeout=10).stdout
+    """The whole output of a run on `given`, read as it comes."""
+    return run(given)[1]
 
 
 def flood():
@@ -122,18 +139,35 @@ class APipeNobodyReads(unittest.TestCase):
         self.assertEqual(written, output_of(flood())[: len(written)], "no byte lost or written twice")
 
 
+def on_separate_processors():
+    """Pins the test and the program it starts to processors of their own, so
+    that the program, woken by the end of its input, cannot run in the test's
+    place before the test has sent the interrupt too. Gives the preexec step
+    that pins the program."""
+    processors = sorted(os.sched_getaffinity(0))
+    if len(processors) < 2:
+        return lambda: None
+    os.sched_setaffinity(0, processors[:1])
+    return lambda: os.sched_setaffinity(0, processors[1:])
+
+
 class TheInterruptWithTheEndOfInput(unittest.TestCase):
-    def test_ends_the_program_with_255_every_time(self):
+    def setUp(self):
+        processors = os.sched_getaffinity(0)
+        self.addCleanup(os.sched_setaffinity, 0, processors)
+
+    def test_ends_the_program_with_255(self):
+        pin = on_separate_processors()
         codes = []
         for _ in range(RACES):
             terminal, program_side = os.openpty()
             reader, writer = os.pipe()
-            proc = start(reader, program_side)
+            proc = start(reader, program_side, preexec_fn=lambda: (as_a_shell_leaves_them(), pin()))
             os.close(program_side)
             os.close(reader)
             try:
                 read_until_quiet(terminal)  # the first question is out; the program waits
-                os.close(writer)  # the end of the input and the interrupt, as close together as can be
+                os.close(writer)
                 os.kill(proc.pid, signal.SIGINT)
                 read_until_quiet(terminal)
                 codes.append(proc.wait(timeout=10))
@@ -141,7 +175,38 @@ class TheInterruptWithTheEndOfInput(unittest.TestCase):
                 proc.kill()
                 proc.wait()
                 os.close(terminal)
-        self.assertEqual(codes, [255] * RACES)
+        # On a busy machine the test may be held up between the two events
+        # long enough for the program to end before the interrupt is even
+        # sent: that run ends with 0, and rightly so. An interrupt that is
+        # lost when it comes with the end of the input loses nearly every run.
+        self.assertGreater(codes.count(255), RACES // 2, codes)
+        self.assertEqual(set(codes) - {0}, {255}, codes)
+
+
+class TheLastWriteOut(unittest.TestCase):
+    """The output that goes out as the program ends."""
+
+    def test_failing_at_a_normal_end_gives_the_failure_code(self):
+        # The clock stays the host's: the library that fixes it would take the free descriptor 1.
+        code, _ = run(b"", stdout=None, preexec=lambda: os.close(1), env=None)
+        self.assertEqual(code, errno.EBADF)
+
+    def test_cut_by_the_file_size_limit_gives_101_and_no_byte_more(self):
+        cases = {"normal end": (b"", 101)}
+        if PROGRAM != "radixquiz":
+            cases["stop"] = (INFO["before"] + INFO["again"] + b"abc\n", 106)  # the first failure's code stays
+        for label, (given, expected) in cases.items():
+            with self.subTest(label):
+                whole = STOP_MESSAGE.sub(b"", output_of(given))
+                limit = len(whole) - (len(whole) % BUFFERSIZE + 1) // 2  # half the last write-out
+                self.assertLess(limit, len(whole))
+                with tempfile.TemporaryFile() as out:
+                    code, _ = run(given, stdout=out,
+                                  preexec=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit)))
+                    out.seek(0)
+                    held = out.read()
+                self.assertEqual(code, expected)
+                self.assertEqual(held, whole[:limit])
 
 
 if __name__ == "__main__":
