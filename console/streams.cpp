@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <setjmp.h>
 #include <csignal>
 #include <cstring>
 
@@ -17,8 +18,15 @@ namespace {
 volatile std::sig_atomic_t interrupted = 0;
 bool interruptible = false;  // the handler is installed and SIGINT blocked
 sigset_t waitMask;           // the signal mask while a stream waits
+sigset_t heldMask;           // the signal mask otherwise: SIGINT blocked
 
-void OnInterrupt(int) { interrupted = 1; }
+sigjmp_buf readInterrupted;  // where a read goes when the interrupt comes in it
+volatile std::sig_atomic_t reading = 0;
+
+void OnInterrupt(int) {
+  interrupted = 1;
+  if (reading != 0) siglongjmp(readInterrupted, 1);
+}
 
 // The interrupt wins over whatever a read or write did when it came, taken
 // in a wait or held off since.
@@ -42,6 +50,15 @@ bool AwaitReady(int fd, short events) {
 bool ReadyNow(int fd) {
   pollfd wanted{fd, POLLOUT, 0};
   return poll(&wanted, 1, 0) != 0;
+}
+
+// One system read, retried when a signal other than the interrupt breaks in.
+IoResult ReadOnce(int fd, std::span<char> into) {
+  for (;;) {
+    const ssize_t count = read(fd, into.data(), into.size());
+    if (count >= 0) return {static_cast<std::size_t>(count), 0};
+    if (errno != EINTR) return {0, errno};
+  }
 }
 
 // One system write, retried when a signal other than the interrupt breaks in.
@@ -96,17 +113,26 @@ void InstallSignalHandling() {
   sigemptyset(&interrupt);
   sigaddset(&interrupt, SIGINT);
   sigprocmask(SIG_BLOCK, &interrupt, &waitMask);
+  heldMask = waitMask;
+  sigaddset(&heldMask, SIGINT);
   sigdelset(&waitMask, SIGINT);
   interruptible = true;
 }
 
+// The read itself lets the interrupt in, which jumps out of it. A wait for
+// input to be ready and a read after it would not do: a terminal drops the
+// typed input at the interrupt, and the read would then wait with the
+// interrupt held off. What a read brought just before the jump is dropped,
+// as the program ends.
 IoResult FdSource::Read(std::span<char> into) {
-  if (!AwaitReady(fd_, POLLIN)) return {0, EINTR};
-  for (;;) {
-    const ssize_t count = read(fd_, into.data(), into.size());
-    if (count >= 0) return Checked({static_cast<std::size_t>(count), 0});
-    if (errno != EINTR) return Checked({0, errno});
-  }
+  if (!interruptible) return Checked(ReadOnce(fd_, into));
+  if (sigsetjmp(readInterrupted, 1) != 0) return {0, EINTR};  // with SIGINT blocked again
+  reading = 1;
+  sigprocmask(SIG_SETMASK, &waitMask, nullptr);
+  const IoResult result = ReadOnce(fd_, into);
+  sigprocmask(SIG_SETMASK, &heldMask, nullptr);
+  reading = 0;
+  return Checked(result);
 }
 
 FdSink::FdSink(int fd) : fd_(fd) {

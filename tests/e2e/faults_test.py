@@ -9,6 +9,7 @@ import array
 import errno
 import fcntl
 import os
+import pty
 import re
 import resource
 import select
@@ -139,6 +140,19 @@ class APipeNobodyReads(unittest.TestCase):
         self.assertEqual(written, output_of(flood())[: len(written)], "no byte lost or written twice")
 
 
+def exit_code_within(pid, seconds):
+    """The exit code of the child, or None when it is still running after
+    `seconds`; then it is killed."""
+    deadline = time.monotonic() + seconds
+    while (ended := os.waitpid(pid, os.WNOHANG))[0] == 0 and time.monotonic() < deadline:
+        time.sleep(0.01)
+    if ended[0] == 0:
+        os.kill(pid, signal.SIGKILL)
+        os.waitpid(pid, 0)
+        return None
+    return os.waitstatus_to_exitcode(ended[1])
+
+
 def on_separate_processors():
     """Pins the test and the program it starts to processors of their own, so
     that the program, woken by the end of its input, cannot run in the test's
@@ -181,6 +195,23 @@ class TheInterruptWithTheEndOfInput(unittest.TestCase):
         # lost when it comes with the end of the input loses nearly every run.
         self.assertGreater(codes.count(255), RACES // 2, codes)
         self.assertEqual(set(codes) - {0}, {255}, codes)
+
+    def test_typed_with_the_end_of_file_at_a_terminal_ends_the_program_with_255(self):
+        # The terminal drops the typed input at the interrupt: a read that
+        # was about to take the end of file must not wait on with the
+        # interrupt held off.
+        for _ in range(RACES):
+            pid, terminal = pty.fork()
+            if pid == 0:
+                as_a_shell_leaves_them()
+                os.execv(EXECUTABLE, [EXECUTABLE])
+            try:
+                read_until_quiet(terminal)
+                os.write(terminal, b"\x04\x03")
+                read_until_quiet(terminal)
+                self.assertEqual(exit_code_within(pid, QUICK), 255)
+            finally:
+                os.close(terminal)
 
 
 class TheLastWriteOut(unittest.TestCase):
