@@ -18,23 +18,6 @@ constexpr int ENDCHAR = 26;
 constexpr std::size_t INTTOKEN = 32;   // characters of a whole-number token converted
 constexpr std::size_t REALTOKEN = 64;  // characters of a real-number token converted
 
-// The source files a stop location can name, numbered from 1; any other
-// file (a test's, say) is module 0.
-constexpr std::string_view MODULES[] = {
-    "lobshot/lobshot.cpp",     "hitstand/cards.cpp",  "hitstand/rounds.cpp",
-    "dicepair/dicepair.cpp",   "horsedice/horsedice.cpp", "triodice/triodice.cpp",
-    "radixquiz/radixquiz.cpp",
-};
-
-std::uint32_t Location(const Where& where) {
-  const std::string_view file = where.file;
-  std::uint32_t module = 0;
-  for (std::uint32_t i = 0; i < std::size(MODULES); ++i) {
-    if (file.ends_with(MODULES[i])) module = i + 1;
-  }
-  return module << 16 | (where.line & 0xFFFFu);
-}
-
 // A full disk, or a file that may grow no further, takes fewer bytes than
 // were written; every other failure keeps the system's own number.
 std::uint16_t WriteErrorCode(int error) {
@@ -214,35 +197,29 @@ void Console::EndWrite(Where where) {
   if (INOUTRES != 0) StopWithError(INOUTRES, where);
 }
 
-void Console::WriteText(std::string_view s, Where where) {
-  PutText(s);
-  EndWrite(where);
-}
+void Console::Add(std::string_view text) { PutText(text); }
 
-void Console::WriteInt(std::int32_t n, std::int16_t width, Where where) {
+void Console::Add(Int number) {
   char text[11];
-  const std::size_t length = FormatInt(n, text);
-  PutBlanks(width - static_cast<int>(length));
+  const std::size_t length = FormatInt(number.n, text);
+  PutBlanks(number.width - static_cast<int>(length));
   PutText({text, length});
-  EndWrite(where);
 }
 
-void Console::WriteChar(char c, std::int16_t width, Where where) {
-  PutBlanks(width - 1);
-  Put(c);
-  EndWrite(where);
+void Console::Add(Char character) {
+  PutBlanks(character.width - 1);
+  Put(character.c);
 }
 
-void Console::WriteLine(Where where) {
-  Put('\n');
-  EndWrite(where);
-}
+void Console::Add(LineEnd) { Put('\n'); }
 
-void Console::WriteLine(std::string_view s, Where where) {
-  PutText(s);
-  Put('\n');
-  EndWrite(where);
-}
+void Console::WriteText(std::string_view s, Where where) { Write({s, where}); }
+
+void Console::WriteInt(std::int32_t n, std::int16_t width, Where where) { Write({Int(n, width), where}); }
+
+void Console::WriteChar(char c, std::int16_t width, Where where) { Write({Char(c, width), where}); }
+
+void Console::WriteLine(Where where) { Write({Line, where}); }
 
 // ---- reading -------------------------------------------------------------
 
@@ -392,7 +369,7 @@ double Console::Real(double value, Where where) {
 
 void Console::StopWithError(std::uint16_t code, Where where) {
   EXITCODE = code;
-  ERRORADDR = Location(where);
+  ERRORADDR = static_cast<std::uint32_t>(MODULE) << 16 | (where.line & 0xFFFFu);
   Drain();  // a failure now does not replace the one that stopped the program
   char message[40] = "Runtime error ";
   char* end = message + std::strlen(message);

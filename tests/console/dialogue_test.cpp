@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -267,22 +268,6 @@ TEST(Refill, ATerminalDeliversALineAtATime) {
 
 // ---- the stop ------------------------------------------------------------
 
-TEST(Stop, FollowsTheOutputAndNamesTheStatement) {
-  Fixture f("abc\n");
-  int line = 0;
-  const bool stopped = f.Stops([&] {
-    f.con.WriteText("What angle? ");
-    line = __LINE__ + 1;
-    f.con.ReadReal();
-  });
-  ASSERT_TRUE(stopped);
-  char expected[64];
-  std::snprintf(expected, sizeof expected, "What angle? Runtime error 106 at 0000:%04X.\n", line);
-  EXPECT_EQ(f.sink.text, expected);
-  EXPECT_EQ(f.con.EXITCODE, 106);
-  EXPECT_EQ(f.con.ERRORADDR, static_cast<std::uint32_t>(line));
-}
-
 TEST(Stop, RealResultsBeyondTheLargestStopWith205) {
   Fixture f("");
   EXPECT_TRUE(f.Stops([&] { f.con.Real(1.7014118346e38 * 3.14159); }));
@@ -342,6 +327,54 @@ TEST(Stop, ReadFailuresGiveTheirNumbersNeverAValue) {
     Console con(source, sink);
     EXPECT_THROW(con.ReadInt(), ProgramStop);
     EXPECT_EQ(con.EXITCODE, error);
+  }
+}
+
+// A program of the test's own, module 000B, that notes the lines of its
+// statements: a write statement, a read and a real result.
+struct {
+  int write = 0, read = 0, real = 0;
+} gunneryLines;
+
+void Gunnery(Console& con, console::Chance&) {
+  con.MODULE = 0xB;
+  gunneryLines.write = __LINE__ + 1;
+  con.Write("Target at ", console::Int(215, 4), " feet. ", "Angle? ");
+  gunneryLines.read = __LINE__ + 1;
+  const double angle = con.ReadReal();
+  gunneryLines.real = __LINE__ + 1;
+  con.Real(angle * 1e30);
+}
+
+TEST(Stop, TheLocationIsTheModuleAndTheLineOfTheFailingStatement) {
+  struct Case {
+    const char* label;
+    int readError, writeError;  // 0: the script, and a terminal that takes all
+    const char* input;
+    int code;
+    const int& line;
+  } cases[] = {
+      {"malformed number", 0, 0, "abc\n", 106, gunneryLines.read},
+      {"real overflow", 0, 0, "1e10\n", 205, gunneryLines.real},
+      {"write failure", 0, EIO, "", EIO, gunneryLines.write},
+      {"read failure", EISDIR, 0, "", EISDIR, gunneryLines.read},
+  };
+  for (const Case& c : cases) {
+    ScriptSource script(c.input);
+    FailingSource failingSource(c.readError);
+    CaptureSink capture(/*terminal=*/true);
+    FailingSink failingSink(c.writeError);
+    console::ByteSource& source = c.readError ? static_cast<console::ByteSource&>(failingSource) : script;
+    console::ByteSink& sink = c.writeError ? static_cast<console::ByteSink&>(failingSink) : capture;
+    script::SequenceClock clock({console::TimeOfDay{}});
+    Console con(source, sink);
+    console::Chance chance(clock);
+    EXPECT_EQ(console::Run(con, chance, Gunnery), c.code) << c.label;
+    EXPECT_EQ(con.ERRORADDR, 0xBu << 16 | static_cast<std::uint32_t>(c.line)) << c.label;
+    if (c.writeError) continue;
+    char message[40];
+    std::snprintf(message, sizeof message, "Runtime error %03d at 000B:%04X.\n", c.code, c.line);
+    EXPECT_EQ(capture.text, std::string("Target at  215 feet. Angle? ") + message) << c.label;
   }
 }
 
