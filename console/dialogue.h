@@ -63,7 +63,9 @@ class Console {
   static constexpr std::size_t BUFFERSIZE = 128;
 
   // The first piece of a write statement, which brings the statement's line
-  // along: a parameter pack can have no default argument after it.
+  // along: a parameter pack can have no default argument after it. It stands
+  // on the line of the call, as compilers differ in the line they give to a
+  // piece on the next one.
   class Opening {
    public:
     template <typename Piece>
