@@ -5,14 +5,32 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CONTACT "Console Games Developers <consolegames@example.org>"
     CACHE STRING "Maintainer named in the Debian package")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "six small text games for the console")
-set(CPACK_PACKAGE_DESCRIPTION [[
-Five games of chance and skill and one number drill, played by typing
-answers to questions at a text terminal, line by line:
-lobshot (artillery practice), hitstand (blackjack against the dealer),
-dicepair (over/under with two dice), horsedice (a dice race of horses for
-one to ten players), triodice (chuck-a-luck with three dice) and radixquiz
-(converting numbers between binary, octal and decimal).]])
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small text games for the console")
+# The description names every game with its line from program.json, in
+# lines of at most 72 characters.
+set(games "")
+foreach(program IN LISTS CONSOLE_PROGRAMS)
+  program_fact(about ${program} about)
+  list(APPEND games "${program} (${about})")
+endforeach()
+list(POP_BACK games last)
+list(JOIN games ", " games)
+string(REPLACE " " ";" words "Games of chance and skill and a number drill, played by typing answers \
+to questions at a text terminal, line by line: ${games} and ${last}.")
+set(CPACK_PACKAGE_DESCRIPTION "")
+set(line "")
+foreach(word IN LISTS words)
+  string(LENGTH "${line} ${word}" length)
+  if(line STREQUAL "")
+    set(line "${word}")
+  elseif(length GREATER 72)
+    string(APPEND CPACK_PACKAGE_DESCRIPTION "${line}\n")
+    set(line "${word}")
+  else()
+    string(APPEND line " ${word}")
+  endif()
+endforeach()
+string(APPEND CPACK_PACKAGE_DESCRIPTION "${line}")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
@@ -26,4 +44,25 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS libc6)
 endif()
 
+# Manual pages and changelogs are kept compressed.
+find_program(GZIP gzip REQUIRED)
+configure_file(cmake/cpack_debian_docs.cmake.in cpack_debian_docs.cmake @ONLY)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/cpack_debian_docs.cmake)
+
+# The source tarball is the tracked files of the commit, under
+# consolegames-<version>/: `cmake --build build --target dist`. CPack's own
+# source package would take in whatever lies in the tree, build directories
+# too, so its configuration goes where no package_source target finds it.
+set(CPACK_SOURCE_OUTPUT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackSourceConfig.unused)
+
 include(CPack)
+
+find_package(Git QUIET)
+if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
+  set(tarball ${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz)
+  add_custom_target(dist
+    COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} archive --prefix=${PROJECT_NAME}-${PROJECT_VERSION}/
+            -o ${PROJECT_BINARY_DIR}/${tarball} HEAD
+    COMMENT "Writing ${tarball} from the tracked files of HEAD"
+    VERBATIM)
+endif()

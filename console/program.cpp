@@ -2,7 +2,44 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <initializer_list>
+
 namespace console {
+
+namespace {
+
+constexpr std::string_view OPTIONS = " [--help | --version]\n";
+
+// Writes the pieces to fd in turn; gives 0, or the system's error number
+// when it refuses them.
+int WriteAll(int fd, std::initializer_list<std::string_view> pieces) {
+  FdSink sink(fd);
+  for (std::string_view piece : pieces) {
+    while (!piece.empty()) {
+      const IoResult result = sink.Write(piece);
+      if (result.error != 0) return result.error;
+      if (result.count == 0) return EIO;
+      piece.remove_prefix(result.count);
+    }
+  }
+  return 0;
+}
+
+// The answer to a command line: what it asks for is written out, and the
+// exit status given.
+int Answer(std::string_view argument, const About& about) {
+  if (argument == "--help") {
+    return WriteAll(STDOUT_FILENO, {"usage: ", about.name, OPTIONS, about.summary, "\n"});
+  }
+  if (argument == "--version") {
+    return WriteAll(STDOUT_FILENO, {about.name, " (consolegames) ", CONSOLEGAMES_VERSION, "\n"});
+  }
+  WriteAll(STDERR_FILENO, {"usage: ", about.name, OPTIONS});
+  return 2;
+}
+
+}  // namespace
 
 int Run(Console& console, Chance& chance, Program program) {
   try {
@@ -13,7 +50,8 @@ int Run(Console& console, Chance& chance, Program program) {
   return console.EXITCODE;
 }
 
-int Main(Program program) {
+int Main(int argc, char* argv[], const About& about, Program program) {
+  if (argc > 1) return Answer(argc == 2 ? argv[1] : "", about);  // one argument at most
   InstallSignalHandling();
   FdSource input(STDIN_FILENO);
   FdSink output(STDOUT_FILENO);

@@ -1,4 +1,4 @@
 #include "console/program.h"
 #include "dicepair/dicepair.h"
 
-int main() { return console::Main(dicepair::Play); }
+int main(int argc, char* argv[]) { return console::Main(argc, argv, dicepair::ABOUT, dicepair::Play); }

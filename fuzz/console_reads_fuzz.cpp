@@ -70,13 +70,12 @@ void Rounds(console::Console& con, console::Chance&) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < HEADER) return 0;
   const std::size_t reads = std::min<std::size_t>(data[0] % 16 + 1, size - HEADER);
-  fuzz::Delivery delivery;
-  delivery.terminal = (data[0] & 0x10) != 0;
-  delivery.byLine = (data[1] & 0x80) != 0;
-  delivery.chunk = (data[1] & 0x7F) + 1u;
+  const bool terminal = (data[0] & 0x10) != 0;
+  const script::Delivery delivery{.chunk = (data[1] & 0x7F) % console::Console::BUFFERSIZE + 1,
+                                  .byLine = (data[1] & 0x80) != 0};
   READS = {data + HEADER, reads};
   const std::size_t start = HEADER + reads;
-  const int exitCode = fuzz::Run(Rounds, fuzz::Text(data + start, size - start), delivery);
+  const int exitCode = fuzz::Run(Rounds, fuzz::Text(data + start, size - start), delivery, terminal);
   fuzz::Require(exitCode == 0 || exitCode == 106, "exit code 0 or 106");
   return 0;
 }

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tests/support/script.h"
 
 namespace fuzz {
 
@@ -25,14 +24,10 @@ std::vector<console::TimeOfDay> ClockReadings() {
 
 }  // namespace
 
-int Run(console::Program program, std::string_view input, Delivery delivery) {
+int Run(console::Program program, std::string_view input, script::Delivery delivery, bool terminal) {
   static const std::vector<console::TimeOfDay> READINGS = ClockReadings();
-  script::ScriptSource source(input, delivery.chunk, delivery.byLine);
-  DiscardSink sink(delivery.terminal);
-  script::SequenceClock clock(READINGS);
-  console::Console con(source, sink);
-  console::Chance chance(clock);
-  return console::Run(con, chance, program);
+  script::Session<DiscardSink> session(input, READINGS, DiscardSink(terminal), delivery);
+  return session.Play(program);
 }
 
 void Require(bool holds, const char* expectation) {

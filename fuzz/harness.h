@@ -5,6 +5,7 @@
 
 #include "console/program.h"
 #include "console/streams.h"
+#include "tests/support/script.h"
 
 namespace fuzz {
 
@@ -20,18 +21,10 @@ class DiscardSink final : public console::ByteSink {
   bool terminal_;
 };
 
-// How the input reaches the console: in system reads of at most `chunk`
-// bytes, with `byLine` one line at most, as a terminal delivers it; and
-// whether the output is a terminal.
-struct Delivery {
-  std::size_t chunk = 128;
-  bool byLine = false;
-  bool terminal = false;
-};
-
-// Runs a program in-process on the input with a clock that is the same for
-// every run, and gives its exit code.
-int Run(console::Program program, std::string_view input, Delivery delivery = {});
+// Runs a program in-process on the input, delivered as given, with a clock
+// that is the same for every run, and gives its exit code. With `terminal`
+// the output is a terminal.
+int Run(console::Program program, std::string_view input, script::Delivery delivery = {}, bool terminal = false);
 
 // A broken expectation: says which and aborts, which libFuzzer reports as a
 // crash and keeps the input for.

@@ -13,8 +13,9 @@ void Cards::CLEARHAND(HAND& AHAND) {
 
 // An empty slot never matches, whatever an earlier round left in it.
 bool Cards::INHAND(const CARD& C, const HAND& WHOSE) {
-  return std::ranges::any_of(
-      WHOSE, [&C](const CARD& slot) { return slot.STATE == PICKED && slot.SUIT == C.SUIT && slot.VALUE == C.VALUE; });
+  return std::any_of(WHOSE.begin(), WHOSE.end(), [&C](const CARD& slot) {
+    return slot.STATE == PICKED && slot.SUIT == C.SUIT && slot.VALUE == C.VALUE;
+  });
 }
 
 std::int16_t Cards::RANDCARD(std::int16_t L) {

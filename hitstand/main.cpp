@@ -1,4 +1,4 @@
 #include "console/program.h"
 #include "hitstand/rounds.h"
 
-int main() { return console::Main(hitstand::Play); }
+int main(int argc, char* argv[]) { return console::Main(argc, argv, hitstand::ABOUT, hitstand::Play); }

@@ -5,6 +5,7 @@
 
 #include "console/chance.h"
 #include "console/dialogue.h"
+#include "console/program.h"
 
 namespace horsedice {
 
@@ -42,5 +43,8 @@ struct Game {
 };
 
 void Play(console::Console& con, console::Chance& chance);
+
+// What `horsedice --help` tells of the game.
+inline constexpr console::About ABOUT{"horsedice", "A dice race of twelve horses for one to ten players, on tracks of 2 to 10 steps."};
 
 }  // namespace horsedice

@@ -1,4 +1,4 @@
 #include "console/program.h"
 #include "horsedice/horsedice.h"
 
-int main() { return console::Main(horsedice::Play); }
+int main(int argc, char* argv[]) { return console::Main(argc, argv, horsedice::ABOUT, horsedice::Play); }

@@ -1,4 +1,4 @@
 #include "console/program.h"
 #include "lobshot/lobshot.h"
 
-int main() { return console::Main(lobshot::Play); }
+int main(int argc, char* argv[]) { return console::Main(argc, argv, lobshot::ABOUT, lobshot::Play); }

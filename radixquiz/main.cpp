@@ -1,4 +1,4 @@
 #include "console/program.h"
 #include "radixquiz/radixquiz.h"
 
-int main() { return console::Main(radixquiz::Play); }
+int main(int argc, char* argv[]) { return console::Main(argc, argv, radixquiz::ABOUT, radixquiz::Play); }

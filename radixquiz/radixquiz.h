@@ -5,6 +5,7 @@
 
 #include "console/chance.h"
 #include "console/dialogue.h"
+#include "console/program.h"
 
 namespace radixquiz {
 
@@ -56,5 +57,8 @@ struct Game {
 };
 
 void Play(console::Console& con, console::Chance& chance);
+
+// What `radixquiz --help` tells of the game.
+inline constexpr console::About ABOUT{"radixquiz", "A drill of ten questions in converting numbers from binary to decimal, from binary to octal or from octal to decimal."};
 
 }  // namespace radixquiz

@@ -1,112 +1,150 @@
-// Runs every transcript under golden/ in-process and compares its output
-// and exit code byte for byte.
+// Plays every transcript, <program>/transcripts/<case>.txt, in-process at a
+// terminal and compares the output and the exit code byte for byte, then
+// where the typed lines stand. With --refresh it rewrites instead each
+// transcript's exit code and screen from what the program now does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <iostream>
 #include <sstream>
 
-#include <chrono>
-
-#include "dicepair/dicepair.h"
-#include "hitstand/rounds.h"
-#include "horsedice/horsedice.h"
-#include "lobshot/lobshot.h"
-#include "radixquiz/radixquiz.h"
+#include "tests/support/programs.h"
 #include "tests/support/script.h"
-#include "triodice/triodice.h"
+#include "tests/support/transcript.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::map<std::string, console::Program> PROGRAMS = {
-    {"lobshot", lobshot::Play},
-    {"hitstand", hitstand::Play},
-    {"dicepair", dicepair::Play},
-    {"horsedice", horsedice::Play},
-    {"triodice", triodice::Play},
-    {"radixquiz", radixquiz::Play},
-};
-
-struct Case {
+struct CaseFile {
   std::string program;
-  fs::path stem;  // golden/<program>/<case>, without an extension
+  fs::path path;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.stem.string(); }
+void PrintTo(const CaseFile& c, std::ostream* os) { *os << c.path.string(); }
 
-std::string Slurp(const fs::path& path) {
+std::vector<CaseFile> CaseFiles() {
+  std::vector<CaseFile> files;
+  for (const programs::Entry& program : programs::All()) {
+    const fs::path folder = fs::path(SOURCE_DIR) / program.name / "transcripts";
+    if (!fs::is_directory(folder)) continue;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.path().extension() == ".txt") files.push_back({std::string(program.name), entry.path()});
+    }
+  }
+  std::sort(files.begin(), files.end(), [](const CaseFile& a, const CaseFile& b) { return a.path < b.path; });
+  return files;
+}
+
+transcript::Case Load(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream text;
   text << file.rdbuf();
-  return text.str();
+  return transcript::Parse(text.str());
 }
 
-std::vector<console::TimeOfDay> ClockReadings(const fs::path& path) {
-  std::vector<console::TimeOfDay> readings;
-  std::istringstream words(Slurp(path));
-  for (std::string word; words >> word;) readings.push_back(script::At(word));
-  if (readings.empty()) readings.push_back({});
-  return readings;
+transcript::Played Play(const CaseFile& file, const transcript::Case& c) {
+  return transcript::PlayAtATerminal(programs::Named(file.program).play, c.input, transcript::Readings(c));
 }
 
-std::vector<Case> Cases() {
-  std::vector<Case> cases;
-  for (const auto& [program, _] : PROGRAMS) {
-    const fs::path folder = fs::path(GOLDEN_DIR) / program;
-    if (!fs::is_directory(folder)) continue;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-      if (entry.path().extension() == ".in") {
-        cases.push_back({program, entry.path().parent_path() / entry.path().stem()});
-      }
+// The lines of a text with its blanks and line ends shown: "·" a blank,
+// "→" a tab, "↵" a line end.
+std::vector<std::string> VisibleLines(std::string_view text) {
+  std::vector<std::string> lines(1);
+  for (const char c : text) {
+    if (c == ' ') {
+      lines.back() += "·";
+    } else if (c == '\t') {
+      lines.back() += "→";
+    } else if (c == '\n') {
+      lines.back() += "↵";
+      lines.emplace_back();
+    } else {
+      lines.back() += c;
     }
   }
-  std::sort(cases.begin(), cases.end(), [](const Case& a, const Case& b) { return a.stem < b.stem; });
-  return cases;
+  if (lines.back().empty()) lines.pop_back();
+  return lines;
 }
 
-class Golden : public testing::TestWithParam<Case> {};
+// A unified diff of two screens.
+std::string Diff(std::string_view expected, std::string_view actual) {
+  return testing::internal::edit_distance::CreateUnifiedDiff(VisibleLines(expected), VisibleLines(actual));
+}
 
+class Golden : public testing::TestWithParam<CaseFile> {};
+
+// The output must be the transcript's byte for byte; a failure shows the
+// screens, the transcript's (-) and the one of this run (+).
 TEST_P(Golden, MatchesTranscript) {
-  const Case& c = GetParam();
-  const auto file = [&](const char* extension) { return fs::path(c.stem).concat(extension); };
-  const fs::path exitFile = file(".exit");
-  const int expectedExit = fs::exists(exitFile) ? std::stoi(Slurp(exitFile)) : 0;
-  const script::Transcript run =
-      script::Run(PROGRAMS.at(c.program), Slurp(file(".in")), ClockReadings(file(".clock")));
-  EXPECT_EQ(run.output, Slurp(file(".out")));
-  EXPECT_EQ(run.exitCode, expectedExit);
+  const transcript::Case c = Load(GetParam().path);
+  const transcript::Played run = Play(GetParam(), c);
+  const std::string screen = transcript::MaskedStop(run.screen);
+  EXPECT_EQ(run.exitCode, c.exitCode);
+  if (transcript::MaskedLike(run.output, c.output) != c.output) {
+    ADD_FAILURE() << "the output differs (· blank, ↵ line end):\n" << Diff(c.screen, screen);
+  } else if (screen != c.screen) {
+    ADD_FAILURE() << "the output is right, but the typed lines stand where the program does not read them"
+                     " (./run-tests --refresh places them):\n"
+                  << Diff(c.screen, screen);
+  }
 }
 
 // Input that ends early, at any line end, ends the program in order, at once.
 TEST_P(Golden, EveryPrefixCutAtALineEndEndsInOrder) {
-  const Case& c = GetParam();
-  const auto file = [&](const char* extension) { return fs::path(c.stem).concat(extension); };
-  const std::string input = Slurp(file(".in"));
-  const auto readings = ClockReadings(file(".clock"));
+  const transcript::Case c = Load(GetParam().path);
   std::vector<std::size_t> cuts = {0};
-  for (std::size_t at = input.find('\n'); at != std::string::npos && at + 1 < input.size();
-       at = input.find('\n', at + 1)) {
+  for (std::size_t at = c.input.find('\n'); at != std::string::npos && at + 1 < c.input.size();
+       at = c.input.find('\n', at + 1)) {
     cuts.push_back(at + 1);
   }
   for (std::size_t cut : cuts) {
     const auto started = std::chrono::steady_clock::now();
-    const script::Transcript run = script::Run(PROGRAMS.at(c.program), input.substr(0, cut), readings);
+    const script::Transcript run =
+        script::Run(programs::Named(GetParam().program).play, c.input.substr(0, cut), transcript::Readings(c));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << "cut at " << cut;
     EXPECT_EQ(run.exitCode, 0) << "cut at " << cut;
     EXPECT_LT(run.output.size(), 65536u) << "cut at " << cut;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Transcripts, Golden, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<Case>& param) {
-                           std::string name = param.param.program + "_" + param.param.stem.filename().string();
+INSTANTIATE_TEST_SUITE_P(Transcripts, Golden, testing::ValuesIn(CaseFiles()),
+                         [](const testing::TestParamInfo<CaseFile>& param) {
+                           std::string name = param.param.program + "_" + param.param.path.stem().string();
                            for (char& ch : name) {
                              if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            }
                            return name;
                          });
 
+// Rewrites each transcript's exit code and screen from a run of its clock
+// readings and typed lines; tells which files changed.
+int Refresh() {
+  int changed = 0;
+  for (const CaseFile& file : CaseFiles()) {
+    transcript::Case c = Load(file.path);
+    const transcript::Played run = Play(file, c);
+    const std::string before = transcript::Format(c);
+    c.exitCode = run.exitCode;
+    c.screen = transcript::MaskedStop(run.screen);
+    const std::string after = transcript::Format(c);
+    if (after == before) continue;
+    std::ofstream(file.path, std::ios::binary) << after;
+    std::cout << "refreshed " << fs::relative(file.path, SOURCE_DIR).string() << "\n";
+    ++changed;
+  }
+  std::cout << changed << " transcripts refreshed\n";
+  return 0;
+}
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--refresh") == 0) return Refresh();
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

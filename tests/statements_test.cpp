@@ -1,21 +1,16 @@
-// How the output of the transcripts under golden/ goes out: at a terminal
-// once at the end of every write statement, into a pipe or a file in whole
-// buffers.
+// How the output of the transcripts, <program>/transcripts/<case>.txt, goes
+// out: at a terminal once at the end of every write statement, into a pipe
+// or a file in whole buffers.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <vector>
 
-#include "dicepair/dicepair.h"
-#include "hitstand/rounds.h"
-#include "horsedice/horsedice.h"
-#include "lobshot/lobshot.h"
-#include "radixquiz/radixquiz.h"
+#include "tests/support/programs.h"
 #include "tests/support/script.h"
-#include "triodice/triodice.h"
+#include "tests/support/transcript.h"
 
 namespace {
 
@@ -23,32 +18,19 @@ namespace fs = std::filesystem;
 using console::Console;
 using Writes = std::vector<std::string>;
 
-const std::map<std::string, console::Program> PROGRAMS = {
-    {"lobshot", lobshot::Play},   {"hitstand", hitstand::Play}, {"dicepair", dicepair::Play},
-    {"horsedice", horsedice::Play}, {"triodice", triodice::Play}, {"radixquiz", radixquiz::Play},
-};
-
-std::string Slurp(const fs::path& path) {
+transcript::Case Load(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream text;
   text << file.rdbuf();
-  return text.str();
+  return transcript::Parse(text.str());
 }
 
-std::vector<console::TimeOfDay> ClockReadings(const fs::path& stem) {
-  std::vector<console::TimeOfDay> readings;
-  std::istringstream words(Slurp(fs::path(stem).concat(".clock")));
-  for (std::string word; words >> word;) readings.push_back(script::At(word));
-  if (readings.empty()) readings.push_back({});
-  return readings;
-}
-
-// Every transcript: golden/<program>/<case>, without an extension.
+// Every transcript of every program.
 std::vector<std::pair<std::string, fs::path>> Transcripts() {
   std::vector<std::pair<std::string, fs::path>> found;
-  for (const auto& [program, _] : PROGRAMS) {
-    for (const auto& entry : fs::directory_iterator(fs::path(GOLDEN_DIR) / program)) {
-      if (entry.path().extension() == ".in") found.emplace_back(program, fs::path(entry.path()).replace_extension());
+  for (const programs::Entry& program : programs::All()) {
+    for (const auto& entry : fs::directory_iterator(fs::path(SOURCE_DIR) / program.name / "transcripts")) {
+      found.emplace_back(program.name, entry.path());
     }
   }
   return found;
@@ -56,21 +38,22 @@ std::vector<std::pair<std::string, fs::path>> Transcripts() {
 
 // The system writes of the transcript's run, at a terminal, which delivers
 // a line per read, or into a pipe.
-Writes WriteOuts(const std::string& program, const fs::path& stem, bool terminal) {
-  script::ScriptSource source(Slurp(fs::path(stem).concat(".in")), Console::BUFFERSIZE, /*byLine=*/terminal);
+Writes WriteOuts(const std::string& program, const fs::path& path, bool terminal) {
+  const transcript::Case c = Load(path);
+  script::ScriptSource source(c.input, Console::BUFFERSIZE, /*byLine=*/terminal);
   script::CaptureSink sink(terminal);
-  script::SequenceClock clock(ClockReadings(stem));
+  script::SequenceClock clock(transcript::Readings(c));
   Console con(source, sink);
   console::Chance chance(clock);
-  console::Run(con, chance, PROGRAMS.at(program));
+  console::Run(con, chance, programs::Named(program).play);
   return sink.writes;
 }
 
 TEST(WriteOuts, IntoAPipeAreWholeBuffersTheLastExcepted) {
-  for (const auto& [program, stem] : Transcripts()) {
-    const Writes writes = WriteOuts(program, stem, /*terminal=*/false);
+  for (const auto& [program, path] : Transcripts()) {
+    const Writes writes = WriteOuts(program, path, /*terminal=*/false);
     for (std::size_t i = 0; i + 1 < writes.size(); ++i) {
-      EXPECT_EQ(writes[i].size(), Console::BUFFERSIZE) << stem << ", write " << i;
+      EXPECT_EQ(writes[i].size(), Console::BUFFERSIZE) << path << ", write " << i;
     }
   }
 }
@@ -78,11 +61,11 @@ TEST(WriteOuts, IntoAPipeAreWholeBuffersTheLastExcepted) {
 // A statement holds at most one line end, at its end; a line is one
 // statement or, where a program builds it piece by piece, several.
 TEST(WriteOuts, AtATerminalEachEndsAStatement) {
-  for (const auto& [program, stem] : Transcripts()) {
-    for (const std::string& write : WriteOuts(program, stem, /*terminal=*/true)) {
-      ASSERT_FALSE(write.empty()) << stem;
+  for (const auto& [program, path] : Transcripts()) {
+    for (const std::string& write : WriteOuts(program, path, /*terminal=*/true)) {
+      ASSERT_FALSE(write.empty()) << path;
       EXPECT_EQ(write.find('\n'), write.ends_with('\n') ? write.size() - 1 : std::string::npos)
-          << stem << ": \"" << write << "\"";
+          << path << ": \"" << write << "\"";
     }
   }
 }
@@ -130,7 +113,8 @@ TEST(WriteOuts, AtATerminalOnePerStatement) {
         "Wrong!!!\n"}},
   };
   for (const Case& c : cases) {
-    const Writes writes = WriteOuts(c.program, fs::path(GOLDEN_DIR) / c.program / c.transcript, /*terminal=*/true);
+    const fs::path path = fs::path(SOURCE_DIR) / c.program / "transcripts" / (std::string(c.transcript) + ".txt");
+    const Writes writes = WriteOuts(c.program, path, /*terminal=*/true);
     ASSERT_GE(writes.size(), c.first.size()) << c.transcript;
     EXPECT_EQ(Writes(writes.begin(), writes.begin() + static_cast<std::ptrdiff_t>(c.first.size())), c.first)
         << c.program;

@@ -1,4 +1,4 @@
 #include "console/program.h"
 #include "triodice/triodice.h"
 
-int main() { return console::Main(triodice::Play); }
+int main(int argc, char* argv[]) { return console::Main(argc, argv, triodice::ABOUT, triodice::Play); }

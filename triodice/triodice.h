@@ -6,6 +6,7 @@
 
 #include "console/chance.h"
 #include "console/dialogue.h"
+#include "console/program.h"
 #include "console/shortstring.h"
 
 namespace triodice {
@@ -47,5 +48,8 @@ struct Game {
 };
 
 void Play(console::Console& con, console::Chance& chance);
+
+// What `triodice --help` tells of the game.
+inline constexpr console::About ABOUT{"triodice", "Chuck-a-luck: bet on a number from 1 to 6 and roll three dice, starting with $1000."};
 
 }  // namespace triodice

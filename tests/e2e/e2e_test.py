@@ -2,10 +2,11 @@
 """End-to-end tests of one built program: exit codes, when output is written
 out, the keyboard interrupt, input and output faults, and the end of input.
 
-Run as: e2e_test.py PROGRAM EXECUTABLE GOLDEN_DIR
+Run as: e2e_test.py PROGRAM EXECUTABLE FOLDER, the folder holding the
+program's program.json and transcripts.
 """
 import errno
-import glob
+import json
 import os
 import pty
 import re
@@ -18,28 +19,20 @@ import tempfile
 import time
 import unittest
 
-PROGRAM, EXECUTABLE, GOLDEN_DIR = sys.argv[1:4]
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import transcript  # noqa: E402  (tests/transcript.py)
 
-# For each program: what it writes last before it first waits for input; an
-# answer sequence that ends in a malformed number (None: it never stops on
-# one); answers that make it write well past two buffers whatever its dice;
-# and, where the first prompt cannot show it, an answer and the prompt it
-# brings, which into a pipe must not go out before the program ends
-# (lobshot's first prompt happens to fill its third buffer exactly).
-PROGRAMS = {
-    "lobshot": dict(first_prompt=b"What angle? ", malformed=b"abc\n", chatty=b"",
-                    held=(b"45\n", b"What angle? ")),
-    "hitstand": dict(first_prompt=b"Do you want instructions? \n", malformed=b"n\nabc\n",
-                     chatty=b"y\n1\n1\n1\n0\n"),
-    "dicepair": dict(first_prompt=b"Do you want instructions? ", malformed=b"n\nabc\n",
-                     chatty=b"y\n1\n1\n1\n"),
-    "horsedice": dict(first_prompt=b"How many players? ", malformed=b"abc\n", chatty=b"1\np\n\n"),
-    "triodice": dict(first_prompt=b"Want instructions? ", malformed=b"n\nabc\n",
-                     chatty=b"y\n0\n0\n0\n"),
-    "radixquiz": dict(first_prompt=b"Which number? ", malformed=None, chatty=b"1\n"),
-}
-INFO = PROGRAMS[PROGRAM]
-INFO.setdefault("held", (b"", INFO["first_prompt"]))
+PROGRAM, EXECUTABLE, FOLDER = sys.argv[1:4]
+TRANSCRIPTS_DIR = os.path.join(FOLDER, "transcripts")
+
+# From program.json: an answer sequence that ends in a malformed number
+# (None: it never stops on one), and answers that make the program write well
+# past two buffers whatever its dice; from the transcripts: what it writes
+# last before it first waits for input.
+with open(os.path.join(FOLDER, "program.json")) as facts:
+    INFO = {key: value.encode() if isinstance(value, str) else value for key, value in json.load(facts).items()}
+INFO["first_prompt"] = transcript.first_prompt(transcript.cases(TRANSCRIPTS_DIR))
+BUFFER = 128  # bytes of the output buffer
 STOP_MESSAGE = re.compile(rb"Runtime error (\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}\.\n\Z")
 FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 QUICK = 1.0  # seconds within which a program must end once its input has
@@ -51,39 +44,15 @@ def at_clock(reading="00:00:00.00"):
     return dict(os.environ, TZ="UTC", FAKETIME=f"2026-12-22 {reading}5", LD_PRELOAD=FAKETIME)
 
 
-def clock_readings(name):
-    path = os.path.join(GOLDEN_DIR, PROGRAM, name + ".clock")
-    if not os.path.exists(path):
-        return ["00:00:00.00"]
-    with open(path) as f:
-        return f.read().split() or ["00:00:00.00"]
+def transcripts():
+    """The program's transcripts that need one clock reading only: a fixed
+    clock of the executable can give no other."""
+    return [case for case in transcript.cases(TRANSCRIPTS_DIR) if len(set(case.readings)) == 1]
 
 
-def first_reading(name):
-    return clock_readings(name)[0]
-
-
-def goldens():
-    """(name, input, expected output, exit code) of each transcript of the program."""
-    cases = []
-    for path in sorted(glob.glob(os.path.join(GOLDEN_DIR, PROGRAM, "*.in"))):
-        stem = path[:-3]
-        with open(path, "rb") as f:
-            given = f.read()
-        with open(stem + ".out", "rb") as f:
-            expected = f.read()
-        code = 0
-        if os.path.exists(stem + ".exit"):
-            with open(stem + ".exit") as f:
-                code = int(f.read())
-        cases.append((os.path.basename(stem), given, expected, code))
-    return cases
-
-
-def longest_clean_golden():
-    """The input of the transcript with the most output and a normal end."""
-    clean = [g for g in goldens() if g[3] == 0]
-    return max(clean, key=lambda g: len(g[2]))
+def longest_clean_transcript():
+    """The transcript with the most output and a normal end."""
+    return max((case for case in transcripts() if case.exit_code == 0), key=lambda case: len(case.output))
 
 
 def run(given=b"", stdout=subprocess.PIPE, stdin=None, preexec=None, env=None):
@@ -127,8 +96,8 @@ def read_for_a_while(fd, seconds=0.3):
 class Spawned:
     """The program with its standard input on a pipe held open by the test."""
 
-    def __init__(self, stdout):
-        self.proc = subprocess.Popen([EXECUTABLE], stdin=subprocess.PIPE, stdout=stdout)
+    def __init__(self, stdout, env=None):
+        self.proc = subprocess.Popen([EXECUTABLE], stdin=subprocess.PIPE, stdout=stdout, env=env)
 
     def finish(self):
         code = self.proc.wait(timeout=10)
@@ -164,11 +133,6 @@ class OnAPseudoTerminal:
         return os.waitstatus_to_exitcode(status), rest
 
 
-def reads_the_clock_once(name):
-    """A fixed clock of the executable can give only one reading."""
-    return len(set(clock_readings(name))) == 1
-
-
 class ExitCodes(unittest.TestCase):
     def test_end_of_input_at_once_ends_in_order(self):
         code, _, seconds = run(stdin=subprocess.DEVNULL)
@@ -176,12 +140,11 @@ class ExitCodes(unittest.TestCase):
         self.assertLess(seconds, QUICK)
 
     def test_every_transcript_gives_its_output_and_code(self):
-        for name, given, expected, code in goldens():
-            if not reads_the_clock_once(name):
-                continue
-            with self.subTest(name):
-                got_code, out, _ = run(given, env=at_clock(first_reading(name)))
-                self.assertEqual((got_code, out), (code, expected))
+        for case in transcripts():
+            with self.subTest(case.name):
+                code, out, _ = run(case.input, env=at_clock(case.readings[0]))
+                self.assertEqual(code, case.exit_code)
+                self.assertEqual(transcript.masked_like(out, case.output), case.output)
 
     def test_a_malformed_number_stops_with_106_after_the_prompt(self):
         if INFO["malformed"] is None:
@@ -198,21 +161,10 @@ class ExitCodes(unittest.TestCase):
             self.skipTest("only the artillery reads real numbers")
         code, out, _ = run(b"6e37\n")
         self.assertEqual(code, 205)
-        self.assertRegex(out, rb"What angle\? Runtime error 205 at 0001:[0-9A-F]{4}\.\n\Z")
+        self.assertRegex(out, re.escape(INFO["first_prompt"]) + rb"Runtime error 205 at 0001:[0-9A-F]{4}\.\n\Z")
 
 
 class EndOfInput(unittest.TestCase):
-    def test_every_prefix_of_every_transcript_ends_quickly(self):
-        for name, given, _, code in goldens():
-            if not reads_the_clock_once(name):
-                continue  # with other dice the answers would not fit; in-process tests cut these
-            cuts = [i + 1 for i, byte in enumerate(given) if byte == ord("\n")][:-1]
-            for cut in [0] + cuts:
-                with self.subTest(name, cut=cut):
-                    got, _, seconds = run(given[:cut], env=at_clock(first_reading(name)))
-                    self.assertIn(got, (0, code))
-                    self.assertLess(seconds, QUICK)
-
     def test_end_of_file_typed_at_a_terminal_ends_with_status_0(self):
         term = OnAPseudoTerminal()
         wait_for(term.fd, INFO["first_prompt"])
@@ -221,7 +173,7 @@ class EndOfInput(unittest.TestCase):
         self.assertEqual(code, 0)
 
     def test_odd_bytes_neither_hang_nor_crash(self):
-        _, given, expected, _ = longest_clean_golden()
+        given = longest_clean_transcript().input
         odd = {
             "code 26": given.replace(b"\n", b"\n\x1a", 3),
             "code 26 alone": b"\x1a\n" * 3,
@@ -236,10 +188,10 @@ class EndOfInput(unittest.TestCase):
                 self.assertLess(seconds, QUICK)
 
     def test_carriage_return_and_line_feed_read_like_a_line_feed(self):
-        name, given, _, _ = longest_clean_golden()
-        _, plain, _ = run(given, env=at_clock())
-        _, crlf, _ = run(given.replace(b"\n", b"\r\n"), env=at_clock())
-        self.assertEqual(crlf, plain, name)
+        case = longest_clean_transcript()
+        _, plain, _ = run(case.input, env=at_clock())
+        _, crlf, _ = run(case.input.replace(b"\n", b"\r\n"), env=at_clock())
+        self.assertEqual(crlf, plain, case.name)
 
 
 class WrittenOut(unittest.TestCase):
@@ -250,18 +202,16 @@ class WrittenOut(unittest.TestCase):
         term.type(b"\x04")
         term.finish()
 
-    def test_a_prompt_into_a_pipe_waits_for_the_end(self):
-        answer, prompt = INFO["held"]
-        spawned = Spawned(subprocess.PIPE)
-        spawned.proc.stdin.write(answer)
-        spawned.proc.stdin.flush()
+    def test_into_a_pipe_only_whole_buffers_go_out_before_the_end(self):
+        _, whole, _ = run(env=at_clock())
+        opening = whole[:whole.index(INFO["first_prompt"]) + len(INFO["first_prompt"])]
+        spawned = Spawned(subprocess.PIPE, env=at_clock())
         early = read_for_a_while(spawned.proc.stdout.fileno())
-        self.assertEqual(len(early) % 128, 0, "only whole buffers go out early")
         spawned.proc.stdin.close()
         out = early + spawned.proc.stdout.read()
         self.assertEqual(spawned.finish(), 0)
-        self.assertTrue(out.startswith(early))
-        self.assertIn(prompt, out[len(early):], "the prompt was held back")
+        self.assertEqual(early, opening[:len(opening) // BUFFER * BUFFER], "the full buffers, and no more")
+        self.assertEqual(out, whole)
 
 
 class Interrupt(unittest.TestCase):
@@ -288,7 +238,7 @@ class OutputFaults(unittest.TestCase):
     def setUp(self):
         self.given = INFO["chatty"]
         _, out, _ = run(self.given)
-        self.assertGreater(len(out), 2 * 128, "needs output past two buffers")
+        self.assertGreater(len(out), 2 * BUFFER, "needs output past two buffers")
 
     def test_a_full_disk_gives_101(self):
         with open("/dev/full", "wb") as full:

@@ -26,8 +26,9 @@ constexpr const char* DICE41 = "00:01:00.01";
 constexpr const char* REFUSAL = " is allowed.";
 
 // A game on a scripted console, for playing single routines.
-struct Table {
-  Table(std::string_view input, const char* reading) : source(input), clock(script::Readings({reading})) {}
+struct Table : script::Session<> {
+  Table(std::string_view typed, const char* reading)
+      : Session(typed, script::Readings({reading}), script::CaptureSink(/*terminal=*/true)) {}
 
   // One turn of player 1 in a race of one, on a fresh seed as the race gives it.
   bool Turn() {
@@ -51,11 +52,6 @@ struct Table {
     return moved;
   }
 
-  script::ScriptSource source;
-  script::CaptureSink sink{true};  // a terminal: every statement is written out at once
-  script::SequenceClock clock;
-  console::Console con{source, sink};
-  console::Chance chance{clock};
   Game game{con, chance};
 };
 
@@ -68,7 +64,7 @@ TEST(Players, OnlyOneToTenAreTaken) {
     Table table(std::string(row.answer) + "\n5\n", DICE35);
     EXPECT_TRUE(table.game.GETPLAYERS());
     EXPECT_EQ(table.game.NUMPLAYERS, row.taken) << row.answer;
-    EXPECT_EQ(table.sink.text.find("Sorry") != std::string::npos, row.taken == 5) << row.answer;
+    EXPECT_EQ(table.output.text.find("Sorry") != std::string::npos, row.taken == 5) << row.answer;
   }
 }
 
@@ -101,7 +97,7 @@ TEST(Turn, TheAnswerMovesTheHorsesOfTheDiceOrOfTheTotal) {
     Table table(std::string("r\n") + row.answers, row.reading);
     EXPECT_TRUE(table.Turn());
     EXPECT_EQ(table.Moved(), row.moved) << row.reading << " " << row.answers;
-    EXPECT_EQ(table.sink.text.find(REFUSAL) != std::string::npos, row.refused) << row.answers;
+    EXPECT_EQ(table.output.text.find(REFUSAL) != std::string::npos, row.refused) << row.answers;
     EXPECT_FALSE(table.game.WON);
   }
 }
@@ -129,7 +125,7 @@ TEST(Turn, TheFirstFinishingStepEndsTheMove) {
     EXPECT_TRUE(table.game.TAKETURN(1));
     EXPECT_TRUE(table.game.WON);
     EXPECT_EQ(table.Moved(), row.moved) << row.reading << " " << row.answer;
-    EXPECT_TRUE(table.sink.text.ends_with("\nCongratulations player 1\nYour horse 1 has won the race!\n"));
+    EXPECT_TRUE(table.output.text.ends_with("\nCongratulations player 1\nYour horse 1 has won the race!\n"));
   }
 }
 

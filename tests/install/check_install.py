@@ -5,12 +5,14 @@ InstalledTree: `cmake --install` into a scratch DESTDIR: every game and its
 manual page, nothing else; each game runs to its end on an empty input and
 each page renders without a warning.
 DebianPackage: `cpack -G DEB`: the package's control fields and file list,
-then the package installed by dpkg into a scratch root, games run from there.
+its copyright and changelog, lintian's verdict, then the package installed by
+dpkg into a scratch root, games run from there.
 """
 import argparse
 import gzip
 import os
 import re
+import shutil
 import stat
 import subprocess
 import sys
@@ -32,6 +34,10 @@ def games_dir():
 
 def man6_dir():
     return os.path.join(PREFIX, ARGS.mandir, "man6").lstrip("/")
+
+
+def doc_dir():
+    return os.path.join(PREFIX, "share/doc/consolegames").lstrip("/")
 
 
 def expected_files():
@@ -96,12 +102,12 @@ class InstalledTree(unittest.TestCase, InstalledGames):
                 result = run(["groff", "-man", "-ww", "-z"], input=page.decode())
                 self.assertEqual((result.returncode, result.stderr), (0, ""))
 
-    def test_pages_name_their_game_and_have_the_sections_of_a_game_page(self):
-        sections = ["NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "NOTES"]
+    def test_pages_name_their_game_and_version_and_have_the_sections_of_a_game_page(self):
+        sections = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "NOTES"]
         for program in ARGS.programs:
             with self.subTest(program=program):
                 page = gzip.decompress((self.root / man6_dir() / f"{program}.6.gz").read_bytes()).decode()
-                self.assertRegex(page, rf"(?m)^\.TH {program.upper()} 6 ")
+                self.assertRegex(page, rf'(?m)^\.TH {program.upper()} 6 \S+ "consolegames {re.escape(ARGS.version)}" ')
                 self.assertRegex(page, rf"(?m)^\.SH NAME\n{program} \\- \S")
                 found = re.findall(r'(?m)^\.SH "?([A-Z ]+?)"?$', page)
                 self.assertEqual([name for name in found if name in sections], sections)
@@ -162,10 +168,18 @@ class DebianPackage(unittest.TestCase, InstalledGames):
         files = {path.removeprefix("./"): (mode, owner) for mode, owner, _, _, _, path in listing
                  if not mode.startswith("d")}
         modes = {0o755: "-rwxr-xr-x", 0o644: "-rw-r--r--"}
-        self.assertEqual(files, {path: (modes[mode], "root/root") for path, mode in expected_files().items()})
+        expected = {**expected_files(), f"{doc_dir()}/copyright": 0o644, f"{doc_dir()}/changelog.gz": 0o644}
+        self.assertEqual(files, {path: (modes[mode], "root/root") for path, mode in expected.items()})
         folders = {path.removeprefix("./").rstrip("/") for mode, _, _, _, _, path in listing if mode.startswith("d")}
         parents = {str(parent) for path in files for parent in Path(path).parents if str(parent) != "."}
         self.assertEqual(folders, parents)
+
+    def test_lintian_finds_no_error(self):
+        if not shutil.which("lintian"):
+            self.skipTest("lintian is not installed")
+        result = run(["lintian", "--tag-display-limit", "0", self.deb])
+        errors = [line for line in result.stdout.splitlines() if line.startswith("E: ")]
+        self.assertEqual(errors, [], result.stdout)
 
     def test_installs_with_dpkg_and_its_games_run(self):
         admin = self.root / "var/lib/dpkg"
@@ -177,6 +191,14 @@ class DebianPackage(unittest.TestCase, InstalledGames):
                       "--force-depends", "--force-not-root", "-i", self.deb])
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assert_games_run_to_end_of_input()
+        licence = (Path(__file__).parents[2] / "LICENSE").read_text()
+        self.assertEqual((self.root / doc_dir() / "copyright").read_text(), licence)
+        changelog = gzip.decompress((self.root / doc_dir() / "changelog.gz").read_bytes()).decode()
+        self.assertRegex(changelog, rf"^consolegames \({re.escape(ARGS.version)}-\d+\) ")
+        for program in ARGS.programs:
+            with self.subTest(program=program):
+                sections = run(["readelf", "-S", "-W", self.root / games_dir() / program]).stdout
+                self.assertNotIn(" .comment ", sections)
 
 
 def main():

@@ -9,17 +9,12 @@ namespace radixquiz {
 namespace {
 
 // A game on a scripted terminal, its chance source seeded from one reading.
-struct Quiz {
-  explicit Quiz(std::string_view input, std::string_view reading = "00:00:00.00")
-      : source(input), sink(true), clock(script::Readings({reading})), con(source, sink), chance(clock), game{con, chance} {
+struct Quiz : script::Session<> {
+  explicit Quiz(std::string_view typed, std::string_view reading = "00:00:00.00")
+      : Session(typed, script::Readings({reading}), script::CaptureSink(/*terminal=*/true)), game{con, chance} {
     chance.ReseedFromClock();
   }
 
-  script::ScriptSource source;
-  script::CaptureSink sink;
-  script::SequenceClock clock;
-  console::Console con;
-  console::Chance chance;
   Game game;
 };
 
@@ -40,7 +35,7 @@ TEST(MakeNumber, WritesEveryDigitAndGivesTheValue) {
   for (const Question& c : cases) {
     Quiz quiz("", c.reading);
     EXPECT_EQ(quiz.game.MAKENUMBER(c.base), c.value) << c.shown;
-    EXPECT_EQ(quiz.sink.text, c.shown);
+    EXPECT_EQ(quiz.output.text, c.shown);
   }
 }
 
@@ -50,6 +45,9 @@ struct Answer {
   std::int16_t ANSWER;
   bool right;
 };
+
+// The question's end, which asks for the answer in its base.
+const char* const ASKED[] = {" ->  binary: ", " ->  octal: ", " ->  decimal: "};
 
 TEST(GetNumber, ScansTheLeadingDigitsInTheRadix) {
   const Answer cases[] = {
@@ -71,8 +69,8 @@ TEST(GetNumber, ScansTheLeadingDigitsInTheRadix) {
   for (const Answer& c : cases) {
     Quiz quiz(std::string(c.typed) + "\n");
     EXPECT_EQ(quiz.game.GETNUMBER(c.base, c.ANSWER), c.right) << '"' << c.typed << '"';
-    const std::string prompt = std::string(" -> ") + std::string(ANSWERLABEL[c.base]);
-    EXPECT_EQ(quiz.sink.text, c.right ? prompt : prompt + "Wrong!!!\n") << '"' << c.typed << '"';
+    const std::string prompt = ASKED[c.base];
+    EXPECT_EQ(quiz.output.text, c.right ? prompt : prompt + "Wrong!!!\n") << '"' << c.typed << '"';
   }
 }
 
@@ -105,7 +103,7 @@ TEST(ChooseConversion, TakesTheFirstCharacterOfTheLine) {
     EXPECT_EQ(quiz.game.TOBASE, c.to) << c.input;
     std::string expected = "Which number? ";
     for (int i = 0; i < c.refusals; ++i) expected += "Illegal number\nWhich number? ";
-    EXPECT_EQ(quiz.sink.text, expected) << c.input;
+    EXPECT_EQ(quiz.output.text, expected) << c.input;
   }
 }
 
@@ -113,14 +111,14 @@ TEST(ChooseConversion, GivesUpWhenTheInputEnds) {
   for (const char* input : {"", "7\n", "x"}) {
     Quiz quiz(input);
     EXPECT_FALSE(quiz.game.ChooseConversion()) << input;
-    EXPECT_FALSE(quiz.sink.text.ends_with("Illegal number\n")) << input;
+    EXPECT_FALSE(quiz.output.text.ends_with("Illegal number\n")) << input;
   }
 }
 
 TEST(ChooseConversion, RefusesATypedEndCharacter) {
   Quiz quiz("\x1a\n1\n");
   ASSERT_TRUE(quiz.game.ChooseConversion());
-  EXPECT_EQ(quiz.sink.text, "Which number? Illegal number\nWhich number? ");
+  EXPECT_EQ(quiz.output.text, "Which number? Illegal number\nWhich number? ");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <stdexcept>
 
 namespace script {
@@ -11,11 +12,23 @@ console::IoResult ScriptSource::Read(std::span<char> into) {
   std::size_t count = std::min({into.size(), chunk_, text_.size() - position_});
   if (byLine_) {
     const std::size_t lineEnd = text_.find('\n', position_);
-    if (lineEnd != std::string::npos) count = std::min(count, lineEnd + 1 - position_);
+    const bool enter = lineEnd != std::string::npos;
+    const std::size_t line = (enter ? lineEnd : text_.size()) - position_;
+    const bool startOfLine = position_ == 0 || text_[position_ - 1] == '\n';
+    if (echo_ != nullptr && startOfLine && position_ < text_.size()) {
+      echo_->Typed(std::string_view(text_).substr(position_, line), enter);
+    }
+    count = std::min(count, line + (enter ? 1 : 0));
   }
   std::copy_n(text_.data() + position_, count, into.data());
   position_ += count;
   return {count, 0};
+}
+
+std::string_view ScriptSource::Unread() const {
+  std::size_t next = position_;
+  if (next > 0 && text_[next - 1] != '\n') next = std::min(text_.find('\n', next), text_.size() - 1) + 1;
+  return std::string_view(text_).substr(next);
 }
 
 console::IoResult CaptureSink::Write(std::span<const char> bytes) {
@@ -43,6 +56,12 @@ console::TimeOfDay At(std::string_view reading) {
   return {two(0), two(3), two(6), two(9)};
 }
 
+std::string Reading(console::TimeOfDay t) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02u:%02u:%02u.%02u", t.hours, t.minutes, t.seconds, t.hundredths);
+  return text;
+}
+
 std::vector<console::TimeOfDay> Readings(std::initializer_list<std::string_view> readings) {
   std::vector<console::TimeOfDay> result;
   for (std::string_view r : readings) result.push_back(At(r));
@@ -51,13 +70,9 @@ std::vector<console::TimeOfDay> Readings(std::initializer_list<std::string_view>
 
 Transcript Run(console::Program program, std::string_view input,
                std::vector<console::TimeOfDay> readings) {
-  ScriptSource source(input);
-  CaptureSink sink;
-  SequenceClock clock(std::move(readings));
-  console::Console con(source, sink);
-  console::Chance chance(clock);
-  const int exitCode = console::Run(con, chance, program);
-  return {sink.text, exitCode};
+  Session<> session(input, std::move(readings));
+  const int exitCode = session.Play(program);
+  return {session.output.text, exitCode};
 }
 
 }  // namespace script

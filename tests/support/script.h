@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "console/chance.h"
@@ -12,13 +13,27 @@
 
 namespace script {
 
+// Told of each typed line when a read first takes from it, as a terminal's
+// echo shows it; `enter` tells whether the line ends with a line end.
+class Echo {
+ public:
+  virtual void Typed(std::string_view line, bool enter) = 0;
+
+ protected:
+  ~Echo() = default;
+};
+
 // Input from a script. Each system read delivers at most `chunk` bytes, and
 // with `byLine` no more than one line, as a terminal does.
 class ScriptSource final : public console::ByteSource {
  public:
-  explicit ScriptSource(std::string_view text, std::size_t chunk = 128, bool byLine = false)
-      : text_(text), chunk_(chunk), byLine_(byLine) {}
+  explicit ScriptSource(std::string_view text, std::size_t chunk = console::Console::BUFFERSIZE,
+                        bool byLine = false, Echo* echo = nullptr)
+      : text_(text), chunk_(chunk), byLine_(byLine), echo_(echo) {}
   console::IoResult Read(std::span<char> into) override;
+
+  // The script from the first line that no read has taken from.
+  std::string_view Unread() const;
 
   int reads = 0;  // system reads made, the one that found the end included
 
@@ -27,6 +42,7 @@ class ScriptSource final : public console::ByteSource {
   std::size_t position_ = 0;
   std::size_t chunk_;
   bool byLine_;
+  Echo* echo_;
 };
 
 // Output kept in memory. It accepts `room` bytes in all, then takes fewer
@@ -58,16 +74,57 @@ class SequenceClock final : public console::Clock {
   std::vector<console::TimeOfDay> readings_;
 };
 
-// "HH:MM:SS.hh"
+// "HH:MM:SS.hh", and back.
 console::TimeOfDay At(std::string_view reading);
+std::string Reading(console::TimeOfDay t);
 std::vector<console::TimeOfDay> Readings(std::initializer_list<std::string_view> readings);
+
+// How the script reaches the console (see ScriptSource).
+struct Delivery {
+  std::size_t chunk = console::Console::BUFFERSIZE;
+  bool byLine = false;
+};
+
+// A program run in-process on a script and a clock that gives `readings` in
+// turn, its output into an `Output`: the console and chance source that the
+// tests and the fuzz harnesses play the programs on. An Output that is an
+// Echo, a terminal's screen, sees the typed lines as they are read.
+template <class Output = CaptureSink>
+class Session {
+ public:
+  explicit Session(std::string_view script, std::vector<console::TimeOfDay> readings = {console::TimeOfDay{}},
+                   Output out = Output(), Delivery delivery = {})
+      : output(std::move(out)),
+        input(script, delivery.chunk, delivery.byLine, EchoOf(output)),
+        clock(std::move(readings)),
+        con(input, output),
+        chance(clock) {}
+
+  // Runs a program to its end and gives its exit code.
+  int Play(console::Program program) { return console::Run(con, chance, program); }
+
+  Output output;
+  ScriptSource input;
+  SequenceClock clock;
+  console::Console con;
+  console::Chance chance;
+
+ private:
+  static Echo* EchoOf(Output& output) {
+    if constexpr (std::is_base_of_v<Echo, Output>) {
+      return &output;
+    } else {
+      return nullptr;
+    }
+  }
+};
 
 struct Transcript {
   std::string output;
   int exitCode = 0;
 };
 
-// Runs a program in-process on the input, with the clock giving the readings in turn.
+// Plays a program on the input, with the clock giving the readings in turn.
 Transcript Run(console::Program program, std::string_view input,
                std::vector<console::TimeOfDay> readings = {console::TimeOfDay{}});
 

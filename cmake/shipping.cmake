@@ -1,0 +1,48 @@
+# SPDX-License-Identifier: BSD-2-Clause
+#
+# A build a distribution can ship: the same bytes from any directory, and
+# hardened the way Debian hardens its programs.
+
+# No absolute path of the trees in the objects: source file names (the
+# stop locations among them) and the debugging information's directories
+# read relative to the tree. The build directory comes last, so that it
+# wins when it lies inside the source directory.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
+
+# CMake takes CFLAGS, CXXFLAGS and LDFLAGS from the environment when it
+# first configures a build, but not CPPFLAGS, which dpkg-buildflags gives
+# the fortified calls in.
+separate_arguments(ENVIRONMENT_CPPFLAGS UNIX_COMMAND "$ENV{CPPFLAGS}")
+add_compile_options(${ENVIRONMENT_CPPFLAGS})
+
+# The hardening of dpkg-buildflags' hardening=+all, also where no flags are
+# given: stack protector, fortified calls, position-independent programs,
+# read-only relocations bound at start. The sanitized builds keep to their
+# own checks, which fortified calls would take over.
+option(HARDENING "Build with stack protector, fortified calls, PIE and full RELRO" ON)
+if(HARDENING AND NOT (SANITIZE OR FUZZING))
+  include(CheckPIESupported)
+  check_pie_supported()
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  add_compile_options(-fstack-protector-strong)
+  # Stack clash and control-flow protection, where the target has them.
+  include(CheckCXXCompilerFlag)
+  foreach(flag -fstack-clash-protection -fcf-protection)
+    string(MAKE_C_IDENTIFIER "HAVE${flag}" supported)
+    check_cxx_compiler_flag(${flag} ${supported})
+    if(${supported})
+      add_compile_options(${flag})
+    endif()
+  endforeach()
+  # Fortification works only in optimized code, and a level given by the
+  # distribution stays as it is.
+  if(NOT "$ENV{CPPFLAGS} ${CMAKE_CXX_FLAGS}" MATCHES "_FORTIFY_SOURCE")
+    add_compile_options($<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+  endif()
+  add_link_options(LINKER:-z,relro LINKER:-z,now)
+endif()
+
+# The C++ runtime linked in statically starts the programs faster (see
+# bench/run); a distribution that links it as a shared library, as Debian
+# does, turns this off.
+option(STATIC_CXX_RUNTIME "Link the C++ runtime into the programs" ON)

@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""The example sessions of the README and of the manual pages come from the
+transcripts. Each stands under a line that names its source, in the README
+
+    <!-- session: lobshot/transcripts/sample_target.txt, lines 9 to 21 -->
+
+and on a page, in front of its .nf,
+
+    .\\" session: lobshot/transcripts/sample_target.txt, lines 9 to 21
+
+and shows those lines of the transcript's screen as the terminal shows them,
+typed lines as plain text, without trailing blanks. The test checks that
+every example session has its source and shows it; with --refresh it writes
+each example from its source instead.
+
+Run as: examples_test.py [--refresh] SOURCE_DIR PROGRAM...
+"""
+import os
+import re
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import transcript  # noqa: E402
+
+REFRESH = len(sys.argv) > 1 and sys.argv[1] == "--refresh"
+SOURCE_DIR, *PROGRAMS = sys.argv[2:] if REFRESH else sys.argv[1:]
+SOURCE = r"session: (\S+), lines (\d+) to (\d+)"
+
+
+class Document:
+    """A document with example sessions: where they stand in it, how a block
+    and an example with its source look there, and how it writes a line."""
+
+    def __init__(self, path, part, block, sourced, write):
+        self.path, self.write = path, write
+        self.part, self.block, self.sourced = (re.compile(p, re.S | re.M) for p in (part, block, sourced))
+
+
+def documents():
+    yield Document("README.md", r"^## Playing\n.*?(?=^## )", r"^```\n.*?^```$",
+                   r"<!-- " + SOURCE + r" -->\n```\n(.*?)```$", str)
+    for program in PROGRAMS:
+        yield Document(os.path.join(program, program + ".6"), r"^\.SH EXAMPLES\n.*?(?=^\.SH |\Z)",
+                       r"^\.nf\n.*?^\.fi$", r'^\.\\" ' + SOURCE + r"\n\.nf\n(.*?)^\.fi$", roff)
+
+
+def excerpt(path, first, last):
+    """Lines `first` to `last` of a transcript's screen, as shown."""
+    screen = transcript.parse(os.path.join(SOURCE_DIR, path)).as_typed().split("\n")
+    return [line.rstrip(" ") for line in screen[int(first) - 1:int(last)]]
+
+
+def roff(line):
+    """A line as a page's no-fill block writes it."""
+    line = line.replace("\\", "\\e").replace("-", "\\-")
+    return "\\&" + line if line.startswith((".", "'")) else line
+
+
+def shown(example, write):
+    """The block an example with its source must show."""
+    path, first, last = example.group(1, 2, 3)
+    return "".join(write(line) + "\n" for line in excerpt(path, first, last))
+
+
+def refresh():
+    for document in documents():
+        path = os.path.join(SOURCE_DIR, document.path)
+        with open(path) as f:
+            text = f.read()
+        new = document.sourced.sub(
+            lambda m: text[m.start():m.start(4)] + shown(m, document.write) + text[m.end(4):m.end()], text)
+        if new != text:
+            with open(path, "w") as f:
+                f.write(new)
+            print(f"refreshed the examples of {document.path}")
+
+
+class Examples(unittest.TestCase):
+    def test_every_example_shows_its_source(self):
+        for document in documents():
+            with open(os.path.join(SOURCE_DIR, document.path)) as f:
+                part = document.part.search(f.read()).group(0)
+            sourced = list(document.sourced.finditer(part))
+            with self.subTest(document.path):
+                self.assertTrue(sourced, "no example session")
+                self.assertEqual(len(sourced), len(document.block.findall(part)), "an example without its source")
+            for example in sourced:
+                with self.subTest(document.path, source=example.group(1, 2, 3)):
+                    self.assertEqual(example.group(4), shown(example, document.write),
+                                     "./run-tests --refresh writes it")
+
+
+if __name__ == "__main__":
+    if REFRESH:
+        refresh()
+    else:
+        unittest.main(argv=sys.argv[:1], verbosity=2)

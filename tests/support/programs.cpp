@@ -1,0 +1,25 @@
+#include "tests/support/programs.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace programs {
+
+// All() is in the table the build makes.
+
+const Entry& Named(std::string_view name) {
+  const auto found = std::find_if(All().begin(), All().end(), [&](const Entry& e) { return e.name == name; });
+  if (found == All().end()) throw std::invalid_argument("no program " + std::string(name));
+  return *found;
+}
+
+std::string Campaign::Script(int played) const {
+  std::string script(start);
+  for (int i = 0; i < played; ++i) {
+    if (i > 0) script += between;
+    script += rounds[i % rounds.size()];
+  }
+  return script += end;
+}
+
+}  // namespace programs

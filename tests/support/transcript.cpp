@@ -1,0 +1,156 @@
+#include "tests/support/transcript.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+#include "tests/support/script.h"
+
+namespace transcript {
+
+namespace {
+
+constexpr std::string_view OPEN = "«";
+constexpr std::string_view CLOSE = "»";
+constexpr std::string_view STOP = "Runtime error ";
+
+[[noreturn]] void NotATranscript(const std::string& why) { throw std::invalid_argument("not a transcript: " + why); }
+
+void ReadHeaderLine(std::string_view line, Case& c) {
+  std::vector<std::string_view> words;
+  for (std::string_view rest = line; !rest.empty();) {
+    const std::size_t blank = std::min(rest.find(' '), rest.size());
+    if (blank > 0) words.push_back(rest.substr(0, blank));
+    rest.remove_prefix(std::min(blank + 1, rest.size()));
+  }
+  if (words.size() >= 2 && words[0] == "clock") {
+    for (std::size_t i = 1; i < words.size(); ++i) c.clock.push_back(script::At(words[i]));
+  } else if (words.size() == 2 && words[0] == "exit") {
+    c.exitCode = std::stoi(std::string(words[1]));
+  } else {
+    NotATranscript("a header line is neither clock nor exit: " + std::string(line));
+  }
+}
+
+// Takes the typed lines out of the screen: into the input, and what is left
+// into the output.
+void SplitScreen(Case& c) {
+  std::string_view rest = c.screen;
+  for (std::size_t open = rest.find(OPEN); open != rest.npos; open = rest.find(OPEN)) {
+    c.output += rest.substr(0, open);
+    rest.remove_prefix(open + OPEN.size());
+    const std::size_t close = rest.find(CLOSE);
+    const std::string_view typed = rest.substr(0, close);
+    if (close == rest.npos || typed.find('\n') != typed.npos) NotATranscript("a typed line without its »");
+    c.input += typed;
+    rest.remove_prefix(close + CLOSE.size());
+    if (rest.empty()) return;  // typed without Enter, at the very end
+    if (rest[0] != '\n') NotATranscript("a typed line ends with neither Enter nor the file: " + std::string(typed));
+    c.input += '\n';
+    rest.remove_prefix(1);
+  }
+  c.output += rest;
+}
+
+bool IsLocation(std::string_view text) {
+  if (text.size() != ANYLOCATION.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool ok = i == 4 ? text[i] == ':' : std::isdigit(static_cast<unsigned char>(text[i])) ||
+                                                   (text[i] >= 'A' && text[i] <= 'F');
+    if (!ok) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Case Parse(std::string_view text) {
+  Case c;
+  for (;;) {
+    const std::size_t end = text.find('\n');
+    if (end == text.npos) NotATranscript("no empty line after the header");
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    if (line.empty()) break;
+    ReadHeaderLine(line, c);
+  }
+  c.screen = text;
+  SplitScreen(c);
+  return c;
+}
+
+std::string Format(const Case& c) {
+  std::string text;
+  if (!c.clock.empty()) {
+    text += "clock";
+    for (const console::TimeOfDay& t : c.clock) text += " " + script::Reading(t);
+    text += "\n";
+  }
+  text += "exit " + std::to_string(c.exitCode) + "\n\n";
+  return text + c.screen;
+}
+
+std::vector<console::TimeOfDay> Readings(const Case& c) {
+  return c.clock.empty() ? std::vector<console::TimeOfDay>{console::TimeOfDay{}} : c.clock;
+}
+
+std::string MaskedLike(std::string actual, std::string_view expected) {
+  for (std::size_t at = expected.find(ANYLOCATION); at != expected.npos; at = expected.find(ANYLOCATION, at + 1)) {
+    if (at + ANYLOCATION.size() <= actual.size() && IsLocation(std::string_view(actual).substr(at, ANYLOCATION.size()))) {
+      actual.replace(at, ANYLOCATION.size(), ANYLOCATION);
+    }
+  }
+  return actual;
+}
+
+// The stop message, "Runtime error NNN at XXXX:XXXX.\n", is the last output
+// of a program.
+std::string MaskedStop(std::string screen) {
+  const std::size_t stop = screen.rfind(STOP);
+  if (stop == screen.npos) return screen;
+  const std::size_t at = stop + STOP.size() + std::string_view("NNN at ").size();
+  const std::string_view location = std::string_view(screen).substr(std::min(at, screen.size()), ANYLOCATION.size());
+  if (IsLocation(location) && screen.compare(at + ANYLOCATION.size(), 2, ".\n") == 0) {
+    screen.replace(at, ANYLOCATION.size(), ANYLOCATION);
+  }
+  return screen;
+}
+
+console::IoResult Screen::Write(std::span<const char> bytes) {
+  text.append(bytes.data(), bytes.size());
+  screen_.append(bytes.data(), bytes.size());
+  return {bytes.size(), 0};
+}
+
+void Screen::Typed(std::string_view line, bool enter) {
+  if (!enter) {
+    withoutEnter_ = line;
+    return;
+  }
+  screen_ += OPEN;
+  screen_ += line;
+  screen_ += CLOSE;
+  screen_ += '\n';
+}
+
+std::string Screen::Finished(std::string_view unread) const {
+  std::string screen = screen_;
+  for (std::size_t lineEnd = unread.find('\n'); !unread.empty(); lineEnd = unread.find('\n')) {
+    screen += OPEN;
+    screen += unread.substr(0, lineEnd);
+    screen += CLOSE;
+    if (lineEnd == unread.npos) return screen;
+    screen += '\n';
+    unread.remove_prefix(lineEnd + 1);
+  }
+  if (!withoutEnter_.empty()) screen += std::string(OPEN) + withoutEnter_ + std::string(CLOSE);
+  return screen;
+}
+
+Played PlayAtATerminal(console::Program program, std::string_view typed, std::vector<console::TimeOfDay> readings) {
+  script::Session<Screen> terminal(typed, std::move(readings), {}, {.byLine = true});
+  const int exitCode = terminal.Play(program);
+  return {exitCode, terminal.output.text, terminal.output.Finished(terminal.input.Unread())};
+}
+
+}  // namespace transcript

@@ -1,0 +1,128 @@
+// The game page: a game in its terminal, and in the single-file build the
+// list of games too.
+//
+// A game runs in a fresh instance of its WebAssembly module for every run;
+// the module's factory is defined by the game's script, games/<name>.js,
+// loaded when the game is first played (in the single-file build every
+// script is in the page and every module's code stands beside it, in
+// base64). The page's state is kept on window.consolegames for whoever
+// drives the page: `state` ("loading", "running", "reading", "ended"),
+// `reads` (the reads that have waited so far), `exitStatus` and `terminal`
+// (the xterm.js screen). `clock` gives the local time for each reading of
+// the program: the browser's, unless a driver has put its own in first.
+"use strict";
+
+const consolegames = (window.consolegames ??= {});
+consolegames.clock ??= () => new Date();
+
+const GAMES = JSON.parse(document.getElementById("games").textContent);
+
+function show(view) {
+  for (const section of document.querySelectorAll("[data-view]")) {
+    section.hidden = section.dataset.view !== view;
+  }
+}
+
+function loadScript(source) {
+  return new Promise((resolve, reject) => {
+    const script = document.createElement("script");
+    script.src = source;
+    script.onload = resolve;
+    script.onerror = () => reject(new Error(`cannot load ${source}`));
+    document.head.append(script);
+  });
+}
+
+// The module's code: given in the page, or fetched by the module itself.
+function moduleOptions(name) {
+  const inline = document.getElementById(`${name}.wasm`);
+  if (!inline) return { locateFile: (file) => `games/${file}` };
+  const text = atob(inline.textContent.trim());
+  const wasmBinary = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; i++) wasmBinary[i] = text.charCodeAt(i);
+  return { wasmBinary };
+}
+
+async function factoryOf(name) {
+  const factory = `${name}Game`;
+  if (!window[factory]) await loadScript(`games/${name}.js`);
+  return window[factory];
+}
+
+let screen = null;
+let session = null;  // the run on the screen; a new run, or leaving the game, ends its turn
+
+function setState(state) {
+  consolegames.state = state;
+  document.getElementById("play").dataset.state = state;
+}
+
+function openScreen() {
+  if (screen) return screen;
+  screen = new Terminal({ convertEol: true, scrollback: 100000, cursorBlink: true });
+  screen.open(document.getElementById("terminal"));
+  screen.onData((data) => session?.terminal.type(data));
+  consolegames.terminal = screen;
+  return screen;
+}
+
+async function run(name) {
+  const own = {};
+  session = own;
+  setState("loading");
+  consolegames.reads = 0;
+  consolegames.exitStatus = undefined;
+  document.getElementById("after").hidden = true;
+  const term = openScreen();
+  term.reset();
+  term.write("\x1b[?45h");  // Backspace at the start of a row goes back over the row above
+  term.focus();
+  own.terminal = new CanonicalTerminal(term, (waiting) => {
+    if (session !== own) return;
+    if (waiting && ++consolegames.reads === 1) performance.mark("first prompt");
+    setState(waiting ? "reading" : "running");
+  });
+  const factory = await factoryOf(name);
+  const program = await factory({
+    terminal: own.terminal,
+    clock: () => consolegames.clock(),
+    ...moduleOptions(name),
+  });
+  if (session !== own) return;
+  setState("running");
+  const status = await program.ccall("play", "number", [], [], { async: true });
+  if (session !== own) return;
+  own.terminal.write(`\n[exit status ${status}]\n\x1b[?25l`);  // the cursor hidden
+  own.terminal.flush(() => {
+    if (session !== own) return;
+    consolegames.exitStatus = status;
+    setState("ended");
+    document.getElementById("after").hidden = false;
+    document.getElementById("again").focus();
+  });
+}
+
+// The game named after "#" in the address; else the list of games, which
+// in the served site is a page of its own.
+function route() {
+  session = null;
+  const name = decodeURIComponent(location.hash.slice(1));
+  const game = GAMES.find((g) => g.name === name);
+  if (!game) {
+    if (document.querySelector('[data-view="list"]')) show("list");
+    else location.replace(document.getElementById("back").href);
+    return;
+  }
+  document.title = `${game.name}: ${game.summary}`;
+  document.getElementById("title").textContent = game.name;
+  document.getElementById("summary").textContent = game.summary;
+  show("play");
+  run(game.name).catch((error) => {
+    setState("failed");
+    screen?.write(`\n[${error.message}]\n`);
+  });
+}
+
+document.getElementById("again").addEventListener("click", route);
+window.addEventListener("hashchange", route);
+route();

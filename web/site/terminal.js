@@ -1,0 +1,163 @@
+// The terminal of the game page: an xterm.js screen with the line
+// discipline of a terminal in canonical mode in front of the program.
+//
+// Typed characters are echoed and collected into a line; Backspace rubs
+// out a character, Ctrl-U the whole line; Enter sends the line with "\n";
+// Ctrl-D sends the line without a line end, or on an empty line is the end
+// of the input; Ctrl-C interrupts. A read takes at most one line, or the
+// part of it that fits.
+//
+// What the program writes, and the echo of the key that hands it a line,
+// reach the screen together when the program waits again or ends: it runs
+// without a break until then, so nothing could be seen sooner, and the
+// screen shows the first write after a key at once instead of in a later
+// task.
+"use strict";
+
+const KEY = {
+  ENTER: "\r",
+  RUBOUT: "\x7f",
+  BACKSPACE: "\b",
+  KILL: "\x15",
+  END: "\x04",
+  INTERRUPT: "\x03",
+  ESCAPE: "\x1b",
+  TAB: "\t",
+};
+
+class CanonicalTerminal {
+  // `screen` is an xterm.js Terminal; `onWait(true)` is called once the
+  // program's output so far is on it and the program waits for a line,
+  // `onWait(false)` when it goes on.
+  constructor(screen, onWait) {
+    this.screen = screen;
+    this.onWait = onWait;
+    this.line = [];     // the characters of the line being typed
+    this.ready = [];    // lines sent and not yet read, as bytes; empty bytes are the end of input
+    this.reader = null;
+    this.interrupted = false;
+    this.pending = [];  // bytes for the screen
+    this.handedOver = false;  // the keys typed last gave the program a line: its output carries their echo
+    this.encoder = new TextEncoder();
+  }
+
+  // ---- the program's side ----
+
+  write(data) {
+    this.pending.push(typeof data === "string" ? this.encoder.encode(data) : data);
+  }
+
+  // The next line, at most `size` bytes of it; empty bytes at the end of
+  // the input, null after the interrupt.
+  read(size) {
+    return new Promise((resolve) => {
+      this.reader = { size, resolve };
+      if (!this.serve()) this.flush(() => this.reader && this.onWait(true));
+    });
+  }
+
+  // Puts everything written so far on the screen in one write; `shown`
+  // is called once it is there.
+  flush(shown) {
+    const bytes = new Uint8Array(this.pending.reduce((length, part) => length + part.length, 0));
+    let at = 0;
+    for (const part of this.pending) {
+      bytes.set(part, at);
+      at += part.length;
+    }
+    this.pending = [];
+    this.screen.write(bytes, shown);
+  }
+
+  // ---- the keyboard's side ----
+
+  type(data) {
+    if (data.startsWith(KEY.ESCAPE)) return;  // cursor and function keys
+    this.handedOver = false;
+    for (const ch of data) this.key(ch);
+    if (!this.handedOver) this.flush();
+  }
+
+  key(ch) {
+    switch (ch) {
+      case KEY.ENTER:
+        this.echo("\n");
+        this.send(this.take() + "\n");
+        break;
+      case KEY.RUBOUT:
+      case KEY.BACKSPACE:
+        this.rubOut(1);
+        break;
+      case KEY.KILL:
+        this.rubOut(this.line.length);
+        break;
+      case KEY.END:
+        this.send(this.take());
+        break;
+      case KEY.INTERRUPT:
+        this.echo("^C");
+        this.interrupt();
+        break;
+      default:
+        if (ch >= " " || ch === KEY.TAB) {
+          this.line.push(ch);
+          this.echo(ch);
+        }
+    }
+  }
+
+  echo(text) {
+    this.write(text);
+  }
+
+  // Back over the last `count` characters, leaving their cells empty (a
+  // blank written over them would stay on the screen); at the start of a
+  // row the cursor goes back to the end of the row above, which the screen
+  // was told to do, and the erasing keeps the rows' wrap.
+  rubOut(count) {
+    const gone = this.line.splice(this.line.length - Math.min(count, this.line.length));
+    for (let i = 0; i < gone.length; i++) this.echo("\b\x1b[X");
+  }
+
+  take() {
+    const text = this.line.join("");
+    this.line = [];
+    return text;
+  }
+
+  send(text) {
+    this.ready.push(this.encoder.encode(text));
+    this.serve();
+  }
+
+  // The interrupt throws away what was typed and not read, as at a terminal.
+  interrupt() {
+    this.line = [];
+    this.ready = [];
+    this.interrupted = true;
+    this.serve();
+  }
+
+  // Hands the waiting read its line, if one is there; tells whether it did.
+  serve() {
+    if (!this.reader) return false;
+    let bytes;
+    if (this.interrupted) {
+      this.interrupted = false;
+      bytes = null;
+    } else if (this.ready.length > 0) {
+      bytes = this.ready[0].subarray(0, this.reader.size);
+      const rest = this.ready[0].subarray(bytes.length);
+      if (rest.length > 0) this.ready[0] = rest;
+      else this.ready.shift();
+    } else {
+      return false;
+    }
+    const { resolve } = this.reader;
+    this.reader = null;
+    this.handedOver = true;
+    this.onWait(false);
+    resolve(bytes);
+    return true;
+  }
+}

@@ -1,0 +1,182 @@
+// The browser side of the tests: Chromium as installed on the machine,
+// driven by playwright-core, the site served by python3's http.server and
+// the single-file build opened from disk, and a game page to play.
+import { spawn } from "node:child_process";
+import { accessSync, constants, readFileSync } from "node:fs";
+import { delimiter, dirname, join } from "node:path";
+import { after, before } from "node:test";
+import { fileURLToPath, pathToFileURL } from "node:url";
+import { chromium } from "playwright-core";
+
+export const ROOT = dirname(dirname(dirname(fileURLToPath(import.meta.url))));
+const BUILD = join(ROOT, "build-web");
+export const SITE = join(BUILD, "site");
+export const SINGLE_FILE = join(BUILD, "consolegames.html");
+
+// The games of the site, as the game page lists them.
+export function games() {
+  const page = readFileSync(join(SITE, "play.html"), "utf8");
+  return JSON.parse(/<script id="games" type="application\/json">(.*?)<\/script>/s.exec(page)[1]);
+}
+
+// The browser's own services reach out to the network at start; the
+// machine may have none.
+const QUIET = ["--disable-gpu", "--disable-background-networking", "--disable-component-update",
+  "--disable-sync", "--no-first-run"];
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH ?? "").split(delimiter)) {
+    const candidate = join(dir, "chromium");
+    try {
+      accessSync(candidate, constants.X_OK);
+      return candidate;
+    } catch {}
+  }
+  throw new Error("chromium not found on PATH (or set CHROMIUM)");
+}
+
+export function launch() {
+  return chromium.launch({ executablePath: chromiumPath(), args: QUIET });
+}
+
+// python3 -m http.server on a free port of the loopback, serving the site.
+export function serve(dir = SITE) {
+  return new Promise((resolve, reject) => {
+    const server = spawn("python3", ["-u", "-m", "http.server", "--bind", "127.0.0.1", "--directory", dir, "0"],
+      { stdio: ["ignore", "pipe", "ignore"] });
+    server.on("error", reject);
+    let said = "";
+    server.stdout.on("data", (chunk) => {
+      said += chunk;
+      const port = /port (\d+)/.exec(said);
+      if (port) resolve({ origin: `http://127.0.0.1:${port[1]}`, close: () => server.kill() });
+    });
+    server.on("exit", (code) => reject(new Error(`http.server ended with ${code}`)));
+  });
+}
+
+// The browser and the served site for the tests of one file, there from
+// its first test to its last.
+export function withBrowser() {
+  const shared = {};
+  before(async () => {
+    [shared.browser, shared.server] = await Promise.all([launch(), serve()]);
+  });
+  after(async () => {
+    await shared.browser?.close();
+    shared.server?.close();
+  });
+  return shared;
+}
+
+// The two ways of opening the site: served, and the single file from disk;
+// the start page and the page of a game in each.
+export function sites(origin) {
+  const file = pathToFileURL(SINGLE_FILE).href;
+  return {
+    served: { start: `${origin}/index.html`, game: (program) => `${origin}/play.html#${program}` },
+    file: { start: file, game: (program) => `${file}#${program}` },
+  };
+}
+
+// A game page in a browser context of its own. The program's clock gives
+// `clock` in turn ([hours, minutes, seconds, hundredths]; the last is kept);
+// `setup`, a function, runs in the page before the page's own scripts.
+export class GamePage {
+  static async open(browser, url, clock = [[0, 0, 0, 0]], setup = null) {
+    const context = await browser.newContext();
+    await context.addInitScript((readings) => {
+      let taken = 0;
+      window.consolegames = {
+        clock() {
+          const [hours, minutes, seconds, hundredths] = readings[Math.min(taken++, readings.length - 1)];
+          return new Date(2000, 0, 1, hours, minutes, seconds, hundredths * 10);
+        },
+      };
+    }, clock);
+    if (setup) await context.addInitScript(setup);
+    const page = await context.newPage();
+    const errors = [];
+    page.on("pageerror", (error) => errors.push(error));
+    await page.goto(url);
+    return new GamePage(context, page, errors);
+  }
+
+  constructor(context, page, errors) {
+    this.context = context;
+    this.page = page;
+    this.errors = errors;
+    this.reads = 0;
+  }
+
+  close() {
+    return this.context.close();
+  }
+
+  // Waits until the program waits for a line it has not yet been given, or
+  // has ended: "reading" or "ended".
+  async next() {
+    const handle = await this.page.waitForFunction(
+      (reads) => {
+        const { state, reads: now } = window.consolegames;
+        return (state === "ended" || (state === "reading" && now > reads)) && state;
+      },
+      this.reads,
+    );
+    const state = await handle.jsonValue();
+    this.reads = await this.page.evaluate(() => window.consolegames.reads);
+    return state;
+  }
+
+  // Plays a transcript: each typed line is typed when the program waits
+  // for it, and Ctrl-D ends the input once they are used up. Gives the
+  // number of typed lines the program read.
+  async play(transcript) {
+    const { typed } = transcript;
+    let read = 0;
+    for (let state = await this.next(); state === "reading"; state = await this.next()) {
+      if (read > typed.length) throw new Error("the program reads on after the end of its input");
+      const line = typed[read++];
+      if (line) await this.page.keyboard.type(line.text);
+      await this.press(line?.enter ? "Enter" : "Control+D");
+    }
+    return Math.min(read, typed.length);
+  }
+
+  async typeLine(text) {
+    await this.page.keyboard.type(text);
+    await this.page.keyboard.press("Enter");
+  }
+
+  press(key) {
+    return this.page.keyboard.press(key);
+  }
+
+  exitStatus() {
+    return this.page.evaluate(() => window.consolegames.exitStatus);
+  }
+
+  // The terminal's text once all written to it is shown: its rows, a row
+  // the terminal wrapped joined to the one before, the empty rows below the
+  // last written one left out.
+  text() {
+    return this.page.evaluate(async () => {
+      const { terminal } = window.consolegames;
+      await new Promise((resolve) => terminal.write("", resolve));
+      const buffer = terminal.buffer.active;
+      const rows = [];
+      for (let y = 0; y < buffer.length; y++) {
+        const line = buffer.getLine(y);
+        const text = line.translateToString(true);
+        if (line.isWrapped) rows[rows.length - 1] += text;
+        else rows.push(text);
+      }
+      while (rows.length > 0 && rows.at(-1) === "") rows.pop();
+      return rows.join("\n");
+    });
+  }
+}
+
+// The status line the page adds below the program's output.
+export const statusLine = (code) => `\n[exit status ${code}]`;
