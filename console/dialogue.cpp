@@ -14,27 +14,9 @@ namespace {
 constexpr std::uint16_t MALFORMEDNUMBER = 106;
 constexpr std::uint16_t FILETOOSHORT = 101;
 constexpr std::uint16_t REALOVERFLOW = 205;
-constexpr int INTERRUPTED = 255;
 constexpr int ENDCHAR = 26;
 constexpr std::size_t INTTOKEN = 32;   // characters of a whole-number token converted
 constexpr std::size_t REALTOKEN = 64;  // characters of a real-number token converted
-
-// The source files a stop location can name, numbered from 1; any other
-// file (a test's, say) is module 0.
-constexpr std::string_view MODULES[] = {
-    "lobshot/lobshot.cpp",     "hitstand/cards.cpp",  "hitstand/rounds.cpp",
-    "dicepair/dicepair.cpp",   "horsedice/horsedice.cpp", "triodice/triodice.cpp",
-    "radixquiz/radixquiz.cpp",
-};
-
-std::uint32_t Location(const Where& where) {
-  const std::string_view file = where.file;
-  std::uint32_t module = 0;
-  for (std::uint32_t i = 0; i < std::size(MODULES); ++i) {
-    if (file.ends_with(MODULES[i])) module = i + 1;
-  }
-  return module << 16 | (where.line & 0xFFFFu);
-}
 
 // A full disk, or a file that may grow no further, takes fewer bytes than
 // were written; every other failure keeps the system's own number.
@@ -144,12 +126,12 @@ bool ParseReal(std::string_view text, double& value) {
     const std::string_view written(text.data() + i + 1, text.size() - i - 1);
     if (!ParseWhole(written, exponent) || exponent < -63 || exponent > 63) return false;
   }
+  const int power = exponent - afterPoint;  // a zero too must keep to this range
+  if (power < -74 || power > 38) return false;
   if (digitCount == 0) {
     value = 0.0;
     return true;
   }
-  const int power = exponent - afterPoint;
-  if (power < -74 || power > 38) return false;
   const std::string_view whole(digits, digitCount);
   if (Scaled(whole, 0) > MAXREAL) return false;
   double result = Scaled(whole, power);
@@ -177,32 +159,37 @@ void Console::PutBlanks(int count) {
   for (; count > 0; --count) Put(' ');
 }
 
-// One system write of the buffer. What the output did not accept stays in
-// the buffer, so the stop can try it once more without repeating a byte.
+// Takes the first `count` bytes off the buffer: the output has them.
+void Console::Consume(std::size_t count) {
+  std::memmove(out_, out_ + count, outLength_ - count);
+  outLength_ -= count;
+}
+
+// One write of the buffer. What the output did not accept stays in the
+// buffer, so the stop can try it once more without repeating a byte.
 void Console::WriteOut() {
   if (outLength_ == 0) return;
   const IoResult result = output_.Write({out_, outLength_});
-  if (result.error == EINTR) Interrupted(false);
+  Consume(result.count);
+  if (result.error == EINTR) Interrupted();
   if (result.error != 0) {
     INOUTRES = WriteErrorCode(result.error);
-    return;
-  }
-  if (result.count < outLength_) {
+  } else if (outLength_ > 0) {
     INOUTRES = FILETOOSHORT;
-    std::memmove(out_, out_ + result.count, outLength_ - result.count);
   }
-  outLength_ -= result.count;
 }
 
-// Writes out whatever the buffer holds, ignoring failures: the last word of
-// a program that is ending anyway.
-void Console::Drain() {
+// Writes out whatever the buffer holds, at the end of the program; gives
+// the code of a failure that kept some of it back, as in play, or 0.
+std::uint16_t Console::Drain() {
   while (outLength_ > 0) {
     const IoResult result = output_.Write({out_, outLength_});
-    if (result.error != 0 || result.count == 0) return;
-    std::memmove(out_, out_ + result.count, outLength_ - result.count);
-    outLength_ -= result.count;
+    Consume(result.count);
+    if (result.error == EINTR) Interrupted();
+    if (result.error != 0) return WriteErrorCode(result.error);
+    if (result.count == 0) return FILETOOSHORT;
   }
+  return 0;
 }
 
 void Console::EndWrite(Where where) {
@@ -210,35 +197,29 @@ void Console::EndWrite(Where where) {
   if (INOUTRES != 0) StopWithError(INOUTRES, where);
 }
 
-void Console::WriteText(std::string_view s, Where where) {
-  PutText(s);
-  EndWrite(where);
-}
+void Console::Add(std::string_view text) { PutText(text); }
 
-void Console::WriteInt(std::int32_t n, std::int16_t width, Where where) {
+void Console::Add(Int number) {
   char text[11];
-  const std::size_t length = FormatInt(n, text);
-  PutBlanks(width - static_cast<int>(length));
+  const std::size_t length = FormatInt(number.n, text);
+  PutBlanks(number.width - static_cast<int>(length));
   PutText({text, length});
-  EndWrite(where);
 }
 
-void Console::WriteChar(char c, std::int16_t width, Where where) {
-  PutBlanks(width - 1);
-  Put(c);
-  EndWrite(where);
+void Console::Add(Char character) {
+  PutBlanks(character.width - 1);
+  Put(character.c);
 }
 
-void Console::WriteLine(Where where) {
-  Put('\n');
-  EndWrite(where);
-}
+void Console::Add(LineEnd) { Put('\n'); }
 
-void Console::WriteLine(std::string_view s, Where where) {
-  PutText(s);
-  Put('\n');
-  EndWrite(where);
-}
+void Console::WriteText(std::string_view s, Where where) { Write({s, where}); }
+
+void Console::WriteInt(std::int32_t n, std::int16_t width, Where where) { Write({Int(n, width), where}); }
+
+void Console::WriteChar(char c, std::int16_t width, Where where) { Write({Char(c, width), where}); }
+
+void Console::WriteLine(Where where) { Write({Line, where}); }
 
 // ---- reading -------------------------------------------------------------
 
@@ -247,7 +228,7 @@ void Console::WriteLine(std::string_view s, Where where) {
 bool Console::Refill() {
   if (ended_ || INOUTRES != 0) return false;
   const IoResult result = input_.Read(in_);
-  if (result.error == EINTR) Interrupted(true);
+  if (result.error == EINTR) Interrupted();
   if (result.error != 0) {
     INOUTRES = static_cast<std::uint16_t>(result.error);
     return false;
@@ -388,8 +369,8 @@ double Console::Real(double value, Where where) {
 
 void Console::StopWithError(std::uint16_t code, Where where) {
   EXITCODE = code;
-  ERRORADDR = Location(where);
-  Drain();
+  ERRORADDR = static_cast<std::uint32_t>(MODULE) << 16 | (where.line & 0xFFFFu);
+  Drain();  // a failure now does not replace the one that stopped the program
   char message[40] = "Runtime error ";
   char* end = message + std::strlen(message);
   if (code < 100) *end++ = '0';
@@ -403,16 +384,23 @@ void Console::StopWithError(std::uint16_t code, Where where) {
   }
   *end++ = '.';
   *end++ = '\n';
-  output_.Write({message, static_cast<std::size_t>(end - message)});
+  if (output_.Write({message, static_cast<std::size_t>(end - message)}).error == EINTR) Interrupted();
   throw ProgramStop{};
 }
 
-void Console::Interrupted(bool writeOut) {
-  if (writeOut) Drain();
+// The keyboard interrupt: the buffer goes out as far as the output takes it
+// without waiting, and the program ends at once, without a message.
+void Console::Interrupted() {
+  for (std::size_t taken = 1; outLength_ > 0 && taken > 0;) {
+    taken = output_.Write({out_, outLength_}).count;
+    Consume(taken);
+  }
   EXITCODE = INTERRUPTED;
   throw ProgramStop{};
 }
 
-void Console::Finish() { Drain(); }
+void Console::Finish() {
+  if (const std::uint16_t failure = Drain(); failure != 0) EXITCODE = failure;
+}
 
 }  // namespace console

@@ -10,17 +10,30 @@
 
 namespace console {
 
-// Every console operation takes the place in the source it is called from;
-// the stop message names the statement that failed by it. The compilers'
-// builtins, unlike std::source_location, are known to every toolchain the
-// suite is built with.
+// Every console operation takes the line in the source it is called from;
+// the stop message names the statement that failed by it and the module of
+// the program. The compilers' builtin, unlike std::source_location, is known
+// to every toolchain the suite is built with.
 struct Where {
-  const char* file;
   unsigned line;
-  static constexpr Where current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
-    return {file, line};
-  }
+  static constexpr Where current(unsigned line = __builtin_LINE()) { return {line}; }
 };
+
+// The pieces of a write statement besides its texts: a whole number in a
+// field of `width` characters (as WriteInt writes it), a character in one
+// (as WriteChar), and the line end (as WriteLine).
+struct Int {
+  constexpr explicit Int(std::int32_t number, std::int16_t field = 0) : n(number), width(field) {}
+  std::int32_t n;
+  std::int16_t width;
+};
+struct Char {
+  constexpr explicit Char(char character, std::int16_t field = 0) : c(character), width(field) {}
+  char c;
+  std::int16_t width;
+};
+struct LineEnd {};
+inline constexpr LineEnd Line{};
 
 // Thrown by the stop once its message is out, and caught where the program
 // was started: the program unwinds and ends with EXITCODE.
@@ -31,6 +44,9 @@ struct ProgramStop {};
 inline constexpr double MAXREAL = 1.7014118346046923e38;
 inline constexpr double MINREAL = 2.9387358770557188e-39;
 
+// The exit code after the keyboard interrupt.
+inline constexpr int INTERRUPTED = 255;
+
 // The largest whole number ReadInt can deliver: it keeps 16 bits.
 inline constexpr std::int16_t MAXINT = 32767;
 
@@ -39,22 +55,48 @@ inline constexpr std::int16_t MAXINT = 32767;
 constexpr bool IsYes(char answer) { return answer == 'y' || answer == 'Y'; }
 
 // The console of one program run: the 128-byte input and output buffers,
-// the pending error and the exit code. Every write or read call is one
-// statement: at its end a terminal gets the buffered output and a pending
-// error stops the program.
+// the pending error and the exit code. Every write call is one write
+// statement and every read call one read statement: at its end a terminal
+// gets the buffered output and a pending error stops the program.
 class Console {
  public:
   static constexpr std::size_t BUFFERSIZE = 128;
+
+  // The first piece of a write statement, which brings the statement's line
+  // along: a parameter pack can have no default argument after it. It stands
+  // on the line of the call, as compilers differ in the line they give to a
+  // piece on the next one.
+  class Opening {
+   public:
+    template <typename Piece>
+    Opening(const Piece& piece, Where where = Where::current())  // NOLINT: any piece opens a statement
+        : piece_(&piece), add_([](Console& con, const void* p) { con.Add(*static_cast<const Piece*>(p)); }),
+          where_(where) {}
+
+   private:
+    friend class Console;
+    const void* piece_;
+    void (*add_)(Console&, const void*);
+    Where where_;
+  };
 
   Console(ByteSource& input, ByteSink& output) : input_(input), output_(output) {}
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
+  // One write statement of texts, Int and Char pieces and Line, in order:
+  // Write("The enemy is ", Int(ENEMY, 3), " feet away!!!", Line).
+  template <typename... Pieces>
+  void Write(Opening first, const Pieces&... rest) {
+    first.add_(*this, first.piece_);
+    (Add(rest), ...);
+    EndWrite(first.where_);
+  }
+  // Statements of one piece.
   void WriteText(std::string_view s, Where where = Where::current());
   void WriteInt(std::int32_t n, std::int16_t width, Where where = Where::current());
   void WriteChar(char c, std::int16_t width, Where where = Where::current());
   void WriteLine(Where where = Where::current());
-  void WriteLine(std::string_view s, Where where = Where::current());
 
   std::int16_t ReadInt(Where where = Where::current());
   double ReadReal(Where where = Where::current());
@@ -73,21 +115,30 @@ class Console {
   double Real(double value, Where where = Where::current());
 
   [[noreturn]] void StopWithError(std::uint16_t code, Where where = Where::current());
-  // The normal end: the buffered output goes out; a failure is ignored.
+  // The normal end: the buffered output goes out. Output lost there is no
+  // success: the failure's code, as in play, becomes the exit code, with no
+  // message, since the output has just failed.
   void Finish();
 
+  std::uint16_t MODULE = 0;  // the program's number, set where it starts
   std::uint16_t INOUTRES = 0;
   int EXITCODE = 0;
-  std::uint32_t ERRORADDR = 0;  // module number and line, shown as XXXX:XXXX
+  std::uint32_t ERRORADDR = 0;  // MODULE and line, shown as XXXX:XXXX
 
  private:
   static constexpr int ENDOFINPUT = -1;
 
+  void Add(std::string_view text);
+  void Add(Int number);
+  void Add(Char character);
+  void Add(LineEnd);
+
   void Put(char c);
   void PutText(std::string_view s);
   void PutBlanks(int count);
+  void Consume(std::size_t count);
   void WriteOut();
-  void Drain();
+  std::uint16_t Drain();
   void EndWrite(Where where);
 
   int Peek();
@@ -101,7 +152,7 @@ class Console {
   bool Discard();
   void EndRead(Where where);
 
-  [[noreturn]] void Interrupted(bool writeOut);
+  [[noreturn]] void Interrupted();
 
   ByteSource& input_;
   ByteSink& output_;

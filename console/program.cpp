@@ -52,13 +52,15 @@ int Run(Console& console, Chance& chance, Program program) {
 
 int Main(int argc, char* argv[], const About& about, Program program) {
   if (argc > 1) return Answer(argc == 2 ? argv[1] : "", about);  // one argument at most
-  InstallInterruptHandling();
+  InstallSignalHandling();
   FdSource input(STDIN_FILENO);
   FdSink output(STDOUT_FILENO);
   SystemClock clock;
   Console console(input, output);
   Chance chance(clock);
-  return Run(console, chance, program);
+  const int code = Run(console, chance, program);
+  // An interrupt held off since the last read or write still ends it as one.
+  return InterruptArrived() ? INTERRUPTED : code;
 }
 
 }  // namespace console

@@ -1,11 +1,15 @@
 #include "console/streams.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <setjmp.h>
 #include <csignal>
+#include <cstring>
 
 namespace console {
 
@@ -14,24 +18,90 @@ namespace {
 volatile std::sig_atomic_t interrupted = 0;
 bool interruptible = false;  // the handler is installed and SIGINT blocked
 sigset_t waitMask;           // the signal mask while a stream waits
+sigset_t heldMask;           // the signal mask otherwise: SIGINT blocked
 
-void OnInterrupt(int) { interrupted = 1; }
+sigjmp_buf readInterrupted;  // where a read goes when the interrupt comes in it
+volatile std::sig_atomic_t reading = 0;
+
+void OnInterrupt(int) {
+  interrupted = 1;
+  if (reading != 0) siglongjmp(readInterrupted, 1);
+}
+
+// The interrupt wins over whatever a read or write did when it came, taken
+// in a wait or held off since.
+IoResult Checked(IoResult result) {
+  if (InterruptArrived()) result.error = EINTR;
+  return result;
+}
 
 // Waits until fd is ready for `events`, letting the interrupt in meanwhile;
 // false once it has come. Errors of the fd are left to the read or write.
 bool AwaitReady(int fd, short events) {
-  if (!interruptible) return true;
   pollfd wanted{fd, events, 0};
   while (interrupted == 0) {
-    if (ppoll(&wanted, 1, nullptr, &waitMask) >= 0 || errno != EINTR) return true;
+    if (ppoll(&wanted, 1, nullptr, interruptible ? &waitMask : nullptr) >= 0 || errno != EINTR) return true;
   }
   return false;
 }
 
+// Whether fd takes a write at once; what the output does then is left to
+// the write.
+bool ReadyNow(int fd) {
+  pollfd wanted{fd, POLLOUT, 0};
+  return poll(&wanted, 1, 0) != 0;
+}
+
+// One system read, retried when a signal other than the interrupt breaks in.
+IoResult ReadOnce(int fd, std::span<char> into) {
+  for (;;) {
+    const ssize_t count = read(fd, into.data(), into.size());
+    if (count >= 0) return {static_cast<std::size_t>(count), 0};
+    if (errno != EINTR) return {0, errno};
+  }
+}
+
+// One system write, retried when a signal other than the interrupt breaks in.
+IoResult WriteOnce(int fd, std::span<const char> bytes) {
+  for (;;) {
+    const ssize_t count = write(fd, bytes.data(), bytes.size());
+    if (count >= 0) return {static_cast<std::size_t>(count), 0};
+    if (errno != EINTR) return {0, errno};
+  }
+}
+
+// A description of the pipe behind fd of its own, in non-blocking mode, or
+// -1 where none can be had (no /proc, no reader any more). The description
+// fd shares with the shell and every other writer of the pipe must keep its
+// flags; and the readiness poll alone will not do, as it reports a pipe
+// writable only while a whole page of it is free, although a short write
+// would still be taken into the last one. The write with RWF_NOWAIT does the
+// same for pipes, but only on recent kernels. The description is kept clear
+// of the standard descriptors, which may be closed and so free.
+int OpenPipeWithoutBlocking(int fd) {
+  char path[32] = "/proc/self/fd/";
+  char* end = path + std::strlen(path);
+  *std::to_chars(end, path + sizeof path - 1, fd).ptr = '\0';
+  const int opened = open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (opened < 0 || opened > STDERR_FILENO) return opened;
+  const int moved = fcntl(opened, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  close(opened);
+  return moved;
+}
+
 }  // namespace
 
-void InstallInterruptHandling() {
+bool InterruptArrived() {
+  if (interrupted == 0 && interruptible) {
+    sigset_t pending;
+    if (sigpending(&pending) == 0 && sigismember(&pending, SIGINT) == 1) interrupted = 1;
+  }
+  return interrupted != 0;
+}
+
+void InstallSignalHandling() {
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   struct sigaction current {};
   sigaction(SIGINT, nullptr, &current);
   if (current.sa_handler == SIG_IGN) return;  // started immune to it, as in the background
@@ -43,32 +113,66 @@ void InstallInterruptHandling() {
   sigemptyset(&interrupt);
   sigaddset(&interrupt, SIGINT);
   sigprocmask(SIG_BLOCK, &interrupt, &waitMask);
+  heldMask = waitMask;
+  sigaddset(&heldMask, SIGINT);
   sigdelset(&waitMask, SIGINT);
   interruptible = true;
 }
 
+// The read itself lets the interrupt in, which jumps out of it. A wait for
+// input to be ready and a read after it would not do: a terminal drops the
+// typed input at the interrupt, and the read would then wait with the
+// interrupt held off. What a read brought just before the jump is dropped,
+// as the program ends.
 IoResult FdSource::Read(std::span<char> into) {
-  if (!AwaitReady(fd_, POLLIN)) return {0, EINTR};
-  for (;;) {
-    const ssize_t count = read(fd_, into.data(), into.size());
-    if (count >= 0) return {static_cast<std::size_t>(count), 0};
-    if (errno != EINTR) return {0, errno};
-  }
+  if (!interruptible) return Checked(ReadOnce(fd_, into));
+  if (sigsetjmp(readInterrupted, 1) != 0) return {0, EINTR};  // with SIGINT blocked again
+  reading = 1;
+  sigprocmask(SIG_SETMASK, &waitMask, nullptr);
+  const IoResult result = ReadOnce(fd_, into);
+  sigprocmask(SIG_SETMASK, &heldMask, nullptr);
+  reading = 0;
+  return Checked(result);
 }
 
 FdSink::FdSink(int fd) : fd_(fd) {
   struct stat status {};
-  characterDevice_ = fstat(fd, &status) == 0 && S_ISCHR(status.st_mode);
+  const bool known = fstat(fd, &status) == 0;
+  characterDevice_ = known && S_ISCHR(status.st_mode);
+  if (known && S_ISFIFO(status.st_mode)) pipe_ = OpenPipeWithoutBlocking(fd);
 }
 
-// After the interrupt the rest of the output is written without waiting for it.
+FdSink::~FdSink() {
+  if (pipe_ >= 0) close(pipe_);
+}
+
 IoResult FdSink::Write(std::span<const char> bytes) {
-  if (interrupted == 0 && !AwaitReady(fd_, POLLOUT)) return {0, EINTR};
-  for (;;) {
-    const ssize_t count = write(fd_, bytes.data(), bytes.size());
-    if (count >= 0) return {static_cast<std::size_t>(count), 0};
-    if (errno != EINTR) return {0, errno};
+  return Checked(pipe_ >= 0 ? WriteOrWait(bytes) : WriteWhenReady(bytes));
+}
+
+// The write is tried first and waits only while the pipe takes nothing, so
+// that a pipe fills to its capacity; the wait lets the interrupt in. A pipe
+// takes a write of up to PIPE_BUF bytes whole or not at all.
+IoResult FdSink::WriteOrWait(std::span<const char> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const IoResult result = WriteOnce(pipe_, bytes.subspan(done));
+    done += result.count;
+    if (result.error == EAGAIN) {
+      if (!AwaitReady(pipe_, POLLOUT)) return {done, EINTR};
+    } else if (result.error != 0) {
+      return {done, result.error};
+    }
   }
+  return {done, 0};
+}
+
+// Any other output is waited for before the write: a file never keeps a
+// write waiting for long, and a terminal or socket that reports itself
+// ready takes a short write at once. After the interrupt it is only looked at.
+IoResult FdSink::WriteWhenReady(std::span<const char> bytes) {
+  if (interrupted != 0 ? !ReadyNow(fd_) : !AwaitReady(fd_, POLLOUT)) return {0, EINTR};
+  return WriteOnce(fd_, bytes);
 }
 
 }  // namespace console

@@ -5,8 +5,9 @@
 
 namespace console {
 
-// Outcome of one system read or write: the bytes moved, or the system's
-// error number (0 when there is none).
+// Outcome of a read or write: the bytes moved, and the system's error
+// number that ended it (0 when there is none). EINTR stands for the keyboard
+// interrupt, which ends the program.
 struct IoResult {
   std::size_t count = 0;
   int error = 0;
@@ -22,8 +23,8 @@ class ByteSource {
   ~ByteSource() = default;
 };
 
-// Where the console's output goes. One call is one system write, which may
-// accept fewer bytes than it was given.
+// Where the console's output goes. One call writes the bytes out as one,
+// and may accept fewer of them than it was given, as a full file does.
 class ByteSink {
  public:
   virtual IoResult Write(std::span<const char> bytes) = 0;
@@ -34,8 +35,9 @@ class ByteSink {
   ~ByteSink() = default;
 };
 
-// Standard input and output of the process. A read or write interrupted by
-// the keyboard interrupt reports EINTR; any other interruption is retried.
+// Standard input and output of the process. A read or write reports EINTR
+// once the keyboard interrupt has come, in its wait or before it; any other
+// interruption is retried.
 class FdSource final : public ByteSource {
  public:
   explicit FdSource(int fd) : fd_(fd) {}
@@ -45,14 +47,23 @@ class FdSource final : public ByteSource {
   int fd_;
 };
 
+// A write waits while the output can take nothing, and after the keyboard
+// interrupt no longer waits at all: it takes what the output accepts at once.
 class FdSink final : public ByteSink {
  public:
   explicit FdSink(int fd);
+  ~FdSink();
+  FdSink(const FdSink&) = delete;
+  FdSink& operator=(const FdSink&) = delete;
   IoResult Write(std::span<const char> bytes) override;
   bool IsCharacterDevice() const override { return characterDevice_; }
 
  private:
+  IoResult WriteOrWait(std::span<const char> bytes);
+  IoResult WriteWhenReady(std::span<const char> bytes);
+
   int fd_;
+  int pipe_ = -1;  // a non-blocking description of fd's pipe, of this sink's own
   bool characterDevice_;
 };
 
@@ -60,10 +71,13 @@ class FdSink final : public ByteSink {
 
 namespace console {
 
-// Lets the keyboard interrupt reach the fd streams, ignores SIGPIPE so that a
-// write to a pipe without a reader reports its error instead of killing the
-// process. The interrupt is taken only while a stream waits, so a buffer is
-// never caught half written.
-void InstallInterruptHandling();
+// Lets the keyboard interrupt reach the fd streams, and ignores SIGPIPE and
+// SIGXFSZ so that a write to a pipe without a reader, or past the file size
+// limit, reports its error instead of killing the process. The interrupt is
+// taken only while a stream waits, so a buffer is never caught half written.
+void InstallSignalHandling();
+
+// Whether the keyboard interrupt has come, in a wait or since.
+bool InterruptArrived();
 
 }  // namespace console

@@ -9,6 +9,8 @@
 namespace dicepair {
 
 using namespace std::string_view_literals;
+using console::Int;
+using console::Line;
 
 namespace {
 
@@ -23,14 +25,14 @@ std::string_view Label(std::int8_t sum) {
 
 void Game::INSTRUCTIONS() {
   con.WriteLine();
-  con.WriteLine("Overunder:");
-  con.WriteLine("A simple dice game.");
-  con.WriteLine("You choose a number between 2 and 12.");
-  con.WriteLine("If the sum of two dice rolled is the same");
-  con.WriteLine("as the number you picked, you win four");
-  con.WriteLine("times your bet. If your number, and the");
-  con.WriteLine("dice sum are either both under, or both");
-  con.WriteLine("over 7, then you win the amount you bet.");
+  con.Write("Overunder:", Line);
+  con.Write("A simple dice game.", Line);
+  con.Write("You choose a number between 2 and 12.", Line);
+  con.Write("If the sum of two dice rolled is the same", Line);
+  con.Write("as the number you picked, you win four", Line);
+  con.Write("times your bet. If your number, and the", Line);
+  con.Write("dice sum are either both under, or both", Line);
+  con.Write("over 7, then you win the amount you bet.", Line);
   con.WriteLine();
   con.WriteLine();
 }
@@ -45,11 +47,7 @@ bool Game::PLACEBET() {
       const std::int16_t INTER = con.ReadInt();
       if (INTER >= MIN && INTER <= MAX) return INTER;
       if (con.InputExhausted()) return std::nullopt;
-      con.WriteText("Sorry, only numbers between ");
-      con.WriteInt(MIN, 0);
-      con.WriteText(" and ");
-      con.WriteInt(MAX, 0);
-      con.WriteLine();
+      con.Write("Sorry, only numbers between ", Int(MIN), " and ", Int(MAX), Line);
     }
   };
   const auto number = GETNUM("What number do you want? "sv, MINGUESS, MAXGUESS);
@@ -64,26 +62,15 @@ bool Game::PLACEBET() {
 
 void Game::ROLLDICE() {
   const auto ROLLDIE = [this] { return static_cast<std::int8_t>(chance.RandomBelow(FACES) + 1); };
-  con.WriteText("Die#1    Die#2    Sum    Your#     Roll");
-  con.WriteLine();
+  con.Write("Die#1    Die#2    Sum    Your#     Roll", Line);
   DIE = ROLLDIE();
-  con.WriteInt(DIE, 4);
-  con.WriteText("     ");
+  con.Write(Int(DIE, 4), "     ");
   SUM = DIE;
   DIE = ROLLDIE();
   SUM = static_cast<std::int8_t>(SUM + DIE);
-  con.WriteInt(DIE, 4);
-  con.WriteText("    ");
-  con.WriteInt(SUM, 4);
-  con.WriteText("    ");
-  con.WriteInt(GUESS, 4);
-  con.WriteText("      ");
-  con.WriteText(Label(SUM));
-  con.WriteLine();
+  con.Write(Int(DIE, 4), "    ", Int(SUM, 4), "    ", Int(GUESS, 4), "      ", Label(SUM), Line);
   Settle();
-  con.WriteText("You new total is $");
-  con.WriteInt(MONEY, 0);
-  con.WriteLine();
+  con.Write("You new total is $", Int(MONEY), Line);
 }
 
 // The bet stays with the player until the dice have spoken: a win adds to
@@ -91,24 +78,18 @@ void Game::ROLLDICE() {
 void Game::Settle() {
   const auto pay = [this](std::string_view message, std::int32_t times) {
     const std::int32_t won = std::min(times * BET, MAXMONEY - MONEY);
-    con.WriteText(message);
-    con.WriteInt(won, 0);
-    con.WriteLine();
+    con.Write(message, Int(won), Line);
     MONEY += won;
   };
   const bool sameSide = (SUM < DIVIDE && GUESS < DIVIDE) || (SUM > DIVIDE && GUESS > DIVIDE);
   if (SUM == GUESS) {
-    con.WriteText("You matched!!!!");
-    con.WriteLine();
+    con.Write("You matched!!!!", Line);
     pay("you get $", MATCHPAYS);
   } else if (sameSide) {
-    con.WriteText("You made even money.");
-    con.WriteLine();
+    con.Write("You made even money.", Line);
     pay("you won $", SIDEPAYS);
   } else {
-    con.WriteText("You lost $");
-    con.WriteInt(BET, 0);
-    con.WriteLine();
+    con.Write("You lost $", Int(BET), Line);
     MONEY -= BET;
   }
 }
@@ -128,12 +109,12 @@ void Game::Session() {
     CH = con.ReadChar();
   } while (console::IsYes(CH) && MONEY > 0);
   if (MONEY <= 0) {
-    con.WriteText("Sorry, you're out of money.");
-    con.WriteLine();
+    con.Write("Sorry, you're out of money.", Line);
   }
 }
 
 void Play(console::Console& con, console::Chance& chance) {
+  con.MODULE = 4;
   Game game{con, chance};
   game.Session();
 }

@@ -4,6 +4,9 @@
 
 namespace hitstand {
 
+using console::Int;
+using console::Line;
+
 void Cards::CLEARHAND(HAND& AHAND) {
   for (CARD& slot : AHAND) slot.STATE = INDECK;
 }
@@ -42,18 +45,14 @@ void Cards::SHUFFLE() {
   }
   CURCARD = 0;
   CARDSLEFT = static_cast<std::int16_t>(I - 1);
-  con.WriteText("*** ");
-  con.WriteInt(CARDSLEFT, 1);
-  con.WriteText(" cards left.");
-  con.WriteLine();
+  con.Write("*** ", Int(CARDSLEFT, 1), " cards left.", Line);
   for (I = 1; I <= CARDSLEFT; ++I) SWAPCARD(I, RANDCARD(CARDSLEFT));
 }
 
 // The last cards of a deck are never dealt: the deck is rebuilt first.
 std::int16_t Cards::PICKCARD() {
   if (CARDSLEFT < MINCARDS) {
-    con.WriteText("Reshuffling ...");
-    con.WriteLine();
+    con.Write("Reshuffling ...", Line);
     SHUFFLE();
   }
   ++CURCARD;
@@ -86,11 +85,7 @@ bool Cards::BLACKJACK(const HAND& SOMEONE) const {
 }
 
 void Cards::PRINTCARD(const CARD& ACARD) {
-  con.WriteText("the ");
-  con.WriteText(VALUENAME[ACARD.VALUE]);
-  con.WriteText(" of ");
-  con.WriteText(SUITNAME[ACARD.SUIT]);
-  con.WriteLine();
+  con.Write("the ", VALUENAME[ACARD.VALUE], " of ", SUITNAME[ACARD.SUIT], Line);
 }
 
 }  // namespace hitstand

@@ -4,6 +4,10 @@
 
 namespace hitstand {
 
+using console::Char;
+using console::Int;
+using console::Line;
+
 namespace {
 
 constexpr std::string_view SUITNAMES[SUITCOUNT] = {"spades", "hearts", "clubs", "diamonds"};
@@ -37,16 +41,13 @@ void Game::INITIALIZE() {
 }
 
 void Game::INSTRUCTIONS() {
-  con.WriteChar(' ', 15);
-  con.WriteText("Blackjack for one");
-  con.WriteLine();
-  con.WriteText("Do you want instructions? ");
-  con.WriteLine();
+  con.Write(Char(' ', 15), "Blackjack for one", Line);
+  con.Write("Do you want instructions? ", Line);
   const char RESPONSE = con.ReadChar();
   if (console::IsYes(RESPONSE)) {
-    con.WriteLine("This program plays a simple version of blackjack. Neither");
-    con.WriteLine("splitting, nor modification of the bet after the hand has");
-    con.WriteLine("been dealt is allowed.");
+    con.Write("This program plays a simple version of blackjack. Neither", Line);
+    con.Write("splitting, nor modification of the bet after the hand has", Line);
+    con.Write("been dealt is allowed.", Line);
   }
   con.WriteLine();
 }
@@ -58,23 +59,14 @@ bool Game::GETBET() {
   con.WriteText(BETPROMPT);
   BET = con.ReadInt();
   while (!IsAcceptable(BET, MONEY)) {
-    con.WriteText("A bet must be between ");
-    con.WriteInt(MINBET, 1);
-    con.WriteText(" and ");
-    con.WriteInt(MAXBET, 1);
-    con.WriteLine();
-    con.WriteText("and must be no larger than the amount of money you have.");
-    con.WriteLine();
-    con.WriteText("Enter 0 to leave.");
-    con.WriteLine();
+    con.Write("A bet must be between ", Int(MINBET, 1), " and ", Int(MAXBET, 1), Line);
+    con.Write("and must be no larger than the amount of money you have.", Line);
+    con.Write("Enter 0 to leave.", Line);
     con.WriteText(BETPROMPT);
     BET = con.ReadInt();
   }
   if (BET != 0) return true;
-  con.WriteText("You have quit with $");
-  con.WriteInt(MONEY, 1);
-  con.WriteChar('.', 0);
-  con.WriteLine();
+  con.Write("You have quit with $", Int(MONEY, 1), Char('.'), Line);
   return false;
 }
 
@@ -102,9 +94,7 @@ void Game::PLAYERTAKES() {
   std::int16_t ATCARD = 3;
   char ANSWER = 'h';
   while (ATCARD <= MAXHANDSIZE && COUNTCARDS(PLAYER) < BUSTED && IsHit(ANSWER)) {
-    con.WriteText("Your count is ");
-    con.WriteInt(COUNTCARDS(PLAYER), 0);
-    con.WriteLine();
+    con.Write("Your count is ", Int(COUNTCARDS(PLAYER)), Line);
     con.WriteText("Hit or stay? ");
     ANSWER = con.ReadChar();
     if (IsHit(ANSWER)) {
@@ -115,10 +105,7 @@ void Game::PLAYERTAKES() {
     }
   }
   if (COUNTCARDS(PLAYER) < BUSTED && ATCARD > MAXHANDSIZE) {
-    con.WriteText("You can take only ");
-    con.WriteInt(MAXHANDSIZE, 1);
-    con.WriteText(" cards.");
-    con.WriteLine();
+    con.Write("You can take only ", Int(MAXHANDSIZE, 1), " cards.", Line);
   }
 }
 
@@ -135,10 +122,7 @@ void Game::DEALERTAKES() {
 // The first rule that applies settles the round; a dealer's blackjack is
 // tested before everything else.
 void Game::WHOWON() {
-  con.WriteText("Dealer has ");
-  con.WriteInt(COUNTCARDS(DEALER), 1);
-  con.WriteChar('.', 0);
-  con.WriteLine();
+  con.Write("Dealer has ", Int(COUNTCARDS(DEALER), 1), Char('.'), Line);
   const std::int16_t P = COUNTCARDS(PLAYER);
   const std::int16_t D = COUNTCARDS(DEALER);
   if (BLACKJACK(DEALER)) {
@@ -164,9 +148,7 @@ void Game::WHOWON() {
   } else {
     MONEY -= BET;
   }
-  con.WriteText(" You now have $");
-  con.WriteInt(MONEY, 1);
-  con.WriteLine();
+  con.Write(" You now have $", Int(MONEY, 1), Line);
 }
 
 // Rounds until the player leaves or has no money left.
@@ -180,11 +162,11 @@ void Game::PlayRounds() {
     CLEARHAND(PLAYER);
     CLEARHAND(DEALER);
   } while (MONEY > 0);
-  con.WriteText("You have run out of money.");
-  con.WriteLine();
+  con.Write("You have run out of money.", Line);
 }
 
 void Play(console::Console& con, console::Chance& chance) {
+  con.MODULE = 3;
   Game game{{con, chance}};
   game.INITIALIZE();
   game.SHUFFLE();

@@ -4,6 +4,10 @@
 
 namespace horsedice {
 
+using console::Char;
+using console::Int;
+using console::Line;
+
 namespace {
 
 // The numbers a roll lets the player name, 1 to 12.
@@ -23,15 +27,12 @@ std::uint8_t ROLLDIE(console::Chance& chance) { return static_cast<std::uint8_t>
 void SHOWBOARD(const Game& game) {
   console::Console& con = game.con;
   for (std::int16_t i = 1; i <= game.NUMPLAYERS; ++i) {
-    con.WriteText("Player number ");
-    con.WriteInt(i, 0);
-    con.WriteLine();
+    con.Write("Player number ", Int(i), Line);
     const STABLE& stable = game.BOARD[static_cast<std::size_t>(i - 1)];
     for (std::int16_t h = 1; h <= NUMHORSES; ++h) {
       const HORSE& horse = stable[static_cast<std::size_t>(h - 1)];
       con.WriteLine();  // ends the line of the horse before
-      con.WriteInt(h, 2);
-      con.WriteText(" - ");
+      con.Write(Int(h, 2), " - ");
       for (int j = 1; j <= horse.POSITION + horse.REMAINING; ++j) {
         con.WriteText(j == horse.POSITION ? " (*)" : " ( )");
       }
@@ -50,13 +51,8 @@ void MOVEHORSE(Game& game, std::int16_t PLAYERNUM, std::int16_t HORSENUM) {
   if (game.WON) {
     console::Console& con = game.con;
     con.WriteLine();
-    con.WriteText("Congratulations player ");
-    con.WriteInt(PLAYERNUM, 0);
-    con.WriteLine();
-    con.WriteText("Your horse ");
-    con.WriteInt(HORSENUM, 0);
-    con.WriteText(" has won the race!");
-    con.WriteLine();
+    con.Write("Congratulations player ", Int(PLAYERNUM), Line);
+    con.Write("Your horse ", Int(HORSENUM), " has won the race!", Line);
   }
 }
 
@@ -67,10 +63,7 @@ bool Game::GETPLAYERS() {
   con.WriteText("How many players? ");
   NUMPLAYERS = con.ReadInt();
   while (!valid() && !con.InputExhausted()) {
-    con.WriteText("Sorry, only numbers between 1 and ");
-    con.WriteInt(MAXPLAYERS, 0);
-    con.WriteText(" are allowed.");
-    con.WriteLine();
+    con.Write("Sorry, only numbers between 1 and ", Int(MAXPLAYERS), " are allowed.", Line);
     con.WriteText("How many players? ");
     NUMPLAYERS = con.ReadInt();
   }
@@ -88,9 +81,7 @@ void Game::SETUPBOARD() {
 }
 
 bool Game::TAKETURN(std::int16_t PLAYERNUM) {
-  con.WriteText("Player number ");
-  con.WriteInt(PLAYERNUM, 0);
-  con.WriteChar(' ', 0);
+  con.Write("Player number ", Int(PLAYERNUM), Char(' '));
   const char ANSWER = con.ReadChar();
   if (ANSWER == 'p' || ANSWER == 'P') {
     SHOWBOARD(*this);
@@ -101,25 +92,12 @@ bool Game::TAKETURN(std::int16_t PLAYERNUM) {
   const std::int16_t TOTAL = DIE1 + DIE2;
   NUMBERSET ALLOWED;
   ALLOWED[DIE1] = ALLOWED[DIE2] = ALLOWED[static_cast<std::size_t>(TOTAL)] = true;
-  con.WriteText("You rolled a ");
-  con.WriteInt(DIE1, 0);
-  con.WriteText(" and a ");
-  con.WriteInt(DIE2, 0);
-  con.WriteText(" with a total of ");
-  con.WriteInt(TOTAL, 0);
-  con.WriteLine();
+  con.Write("You rolled a ", Int(DIE1), " and a ", Int(DIE2), " with a total of ", Int(TOTAL), Line);
   con.WriteText("Which do you want? ");
   std::int16_t CHOICE = con.ReadInt();
   while (!Contains(ALLOWED, CHOICE) && !con.InputExhausted()) {
-    con.WriteText("Sorry, but only ");
-    con.WriteInt(DIE1, 0);
-    con.WriteText(", ");
-    con.WriteInt(DIE2, 0);
-    con.WriteText(", or ");
-    con.WriteInt(TOTAL, 0);
-    con.WriteLine();
-    con.WriteText(" is allowed.");
-    con.WriteLine();
+    con.Write("Sorry, but only ", Int(DIE1), ", ", Int(DIE2), ", or ", Int(TOTAL), Line);
+    con.Write(" is allowed.", Line);
     con.WriteText("Which do you want? ");
     CHOICE = con.ReadInt();
   }
@@ -149,6 +127,7 @@ void Game::Race() {
 }
 
 void Play(console::Console& con, console::Chance& chance) {
+  con.MODULE = 5;
   Game game{con, chance};
   game.Race();
 }

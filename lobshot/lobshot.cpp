@@ -5,6 +5,9 @@
 
 namespace lobshot {
 
+using console::Int;
+using console::Line;
+
 namespace {
 
 bool IsYesOrNo(char c) { return c == 'y' || c == 'Y' || c == 'n' || c == 'N'; }
@@ -21,10 +24,7 @@ std::int16_t Game::DIST() const {
 void Game::FIRE() {
   chance.ReseedFromClock();
   ENEMY = static_cast<std::int16_t>(chance.RandomBelow(MAXDIST - MINDIST) + MINDIST);
-  con.WriteText("The enemy is ");
-  con.WriteInt(ENEMY, 3);
-  con.WriteText(" feet away!!!");
-  con.WriteLine();
+  con.Write("The enemy is ", Int(ENEMY, 3), " feet away!!!", Line);
   SHOTS = NUMSHELLS;
   do {
     con.WriteText("What angle? ");
@@ -35,69 +35,50 @@ void Game::FIRE() {
     HIT = miss <= 1;
     if (HIT) {
       ++KILLED;
-      con.WriteText("You hit him!!!");
-      con.WriteLine();
-      con.WriteText("It took you ");
-      con.WriteInt(NUMSHELLS - SHOTS + 1, 0);
-      con.WriteText(" shots.");
-      con.WriteLine();
+      con.Write("You hit him!!!", Line);
+      con.Write("It took you ", Int(NUMSHELLS - SHOTS + 1), " shots.", Line);
       if (KILLED == 1) {
-        con.WriteText("You have killed one enemy.");
-        con.WriteLine();
+        con.Write("You have killed one enemy.", Line);
       } else {
-        con.WriteText("You have now destroyed ");
-        con.WriteInt(KILLED, 0);
-        con.WriteText(" enemies of democracy.");
-        con.WriteLine();
+        con.Write("You have now destroyed ", Int(KILLED), " enemies of democracy.", Line);
       }
     } else {
       --SHOTS;
-      con.WriteText(landed > ENEMY ? "You overshot by " : "You under shot by ");
-      con.WriteInt(miss, 0);
-      con.WriteLine();
+      con.Write(landed > ENEMY ? "You overshot by " : "You under shot by ", Int(miss), Line);
     }
   } while (SHOTS != 0 && !HIT);
   if (SHOTS == 0) {
-    con.WriteText("You have run out of ammo.");
-    con.WriteLine();
+    con.Write("You have run out of ammo.", Line);
   }
 }
 
 void Game::Campaign() {
-  con.WriteText("Welcome to artillery");
+  con.Write("Welcome to artillery", Line);
   con.WriteLine();
-  con.WriteLine();
-  con.WriteLine("You are in the middle of a war (depressing, no?) and are being");
-  con.WriteLine("charged by thousands of enemies.");
-  con.WriteLine("Your job is to destroy their ouytposts. You have at your disposal");
-  con.WriteLine("a cannon, which you can shoot at any angle.  As this is war,");
-  con.WriteText("supplies are short, so you only have ");
-  con.WriteInt(NUMSHELLS, 0);
-  con.WriteText(" per target.");
-  con.WriteLine();
+  con.Write("You are in the middle of a war (depressing, no?) and are being", Line);
+  con.Write("charged by thousands of enemies.", Line);
+  con.Write("Your job is to destroy their ouytposts. You have at your disposal", Line);
+  con.Write("a cannon, which you can shoot at any angle.  As this is war,", Line);
+  con.Write("supplies are short, so you only have ", Int(NUMSHELLS), " per target.", Line);
   con.WriteLine();
   KILLED = 0;
   do {
-    con.WriteText("*******************************************");
-    con.WriteLine();
+    con.Write("*******************************************", Line);
     FIRE();
     con.WriteText("I see another one, care to shoot again? ");
     CH = con.ReadChar();
     while (!IsYesOrNo(CH) && !con.InputExhausted()) {
-      con.WriteText("Please answer yes or no");
-      con.WriteLine();
+      con.Write("Please answer yes or no", Line);
       con.WriteText("Want to try again? ");
       CH = con.ReadChar();
     }
   } while (console::IsYes(CH));
   con.WriteLine();
-  con.WriteText("You killed ");
-  con.WriteInt(KILLED, 0);
-  con.WriteText(" of the enemy.");
-  con.WriteLine();
+  con.Write("You killed ", Int(KILLED), " of the enemy.", Line);
 }
 
 void Play(console::Console& con, console::Chance& chance) {
+  con.MODULE = 1;
   Game game{con, chance};
   game.Campaign();
 }

@@ -4,6 +4,9 @@
 
 namespace radixquiz {
 
+using console::Int;
+using console::Line;
+
 namespace {
 
 // The value of the digits an answer begins with. Every digit from 0 to 9
@@ -34,13 +37,11 @@ std::int16_t Game::MAKENUMBER(BASE FIRST) {
 
 // Reads an answer in base READBASE; tells whether it is ANSWER.
 bool Game::GETNUMBER(BASE READBASE, std::int16_t ANSWER) {
-  con.WriteText(" -> ");
-  con.WriteText(ANSWERLABEL[READBASE]);
+  con.Write(" -> ", ANSWERLABEL[READBASE]);
   const std::int16_t FACTOR = RADIX[READBASE];
   const console::ShortString<5> typed = con.ReadString<5>();
   if (ValueOf(typed, FACTOR) == ANSWER) return true;
-  con.WriteText("Wrong!!!");
-  con.WriteLine();
+  con.Write("Wrong!!!", Line);
   return false;
 }
 
@@ -64,8 +65,7 @@ bool Game::ChooseConversion() {
     GOOD = TakeChoice();
     if (!GOOD) {
       if (con.InputExhausted()) return false;
-      con.WriteText("Illegal number");
-      con.WriteLine();
+      con.Write("Illegal number", Line);
       con.WriteText("Which number? ");
       INPUT = con.ReadChar();
     }
@@ -80,26 +80,23 @@ void Game::Drill() {
     if (GETNUMBER(TOBASE, MAKENUMBER(FROMBASE))) ++RIGHT;
   }
   con.WriteLine();
-  con.WriteText("You got ");
-  con.WriteInt(RIGHT, 2);
-  con.WriteText(" out of 10");
-  con.WriteLine();
+  con.Write("You got ", Int(RIGHT, 2), " out of 10", Line);
   con.WriteLine();
 }
 
 void Game::Quiz() {
-  con.WriteLine("Which would you like?");
-  for (const CONVERSION& conversion : CONVERSIONS) con.WriteLine(conversion.line);
+  con.Write("Which would you like?", Line);
+  for (const CONVERSION& conversion : CONVERSIONS) con.Write(conversion.line, Line);
   do {
     if (!ChooseConversion()) return;
     Drill();
-    con.WriteText("Again? ");
-    con.WriteLine();
+    con.Write("Again? ", Line);
     CH = con.ReadChar();
   } while (console::IsYes(CH));
 }
 
 void Play(console::Console& con, console::Chance& chance) {
+  con.MODULE = 7;
   Game game{con, chance};
   game.Quiz();
 }

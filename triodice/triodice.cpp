@@ -5,6 +5,9 @@
 
 namespace triodice {
 
+using console::Int;
+using console::Line;
+
 namespace {
 
 struct Payout {
@@ -19,13 +22,13 @@ constexpr Payout PAYOUTS[NUMDIE + 1] = {
 }  // namespace
 
 void Game::INST() {
-  con.WriteLine("Chuck-a-luck");
+  con.Write("Chuck-a-luck", Line);
   con.WriteLine();
-  con.WriteLine("You choose a number between 1 and 6.");
-  con.WriteLine("I roll three dice, if you match 1, you");
-  con.WriteLine("get even money. If you match 2 dice,");
-  con.WriteLine("you get double your bet, if you match all");
-  con.WriteLine("three, you get triple.");
+  con.Write("You choose a number between 1 and 6.", Line);
+  con.Write("I roll three dice, if you match 1, you", Line);
+  con.Write("get even money. If you match 2 dice,", Line);
+  con.Write("you get double your bet, if you match all", Line);
+  con.Write("three, you get triple.", Line);
   con.WriteLine();
 }
 
@@ -35,12 +38,7 @@ std::optional<std::int16_t> Game::GETNUM(STR80 QUESTION, std::int16_t MIN, std::
     const std::int16_t INTER = con.ReadInt();
     if (INTER >= MIN && INTER <= MAX) return INTER;
     if (con.InputExhausted()) return std::nullopt;
-    con.WriteText("only numbers between ");
-    con.WriteInt(MIN, 0);
-    con.WriteText(" and ");
-    con.WriteInt(MAX, 0);
-    con.WriteText(" are allowed.");
-    con.WriteLine();
+    con.Write("only numbers between ", Int(MIN), " and ", Int(MAX), " are allowed.", Line);
   }
 }
 
@@ -49,16 +47,13 @@ std::optional<std::int16_t> Game::GETNUM(STR80 QUESTION, std::int16_t MIN, std::
 std::int16_t Game::ROLLDIE() {
   chance.ReseedFromClock();
   const auto DIEVALUE = static_cast<std::uint8_t>(chance.RandomBelow(MAXDIE) + MINDIE);
-  con.WriteInt(DIEVALUE, 4);
-  con.WriteText("  ");
+  con.Write(Int(DIEVALUE, 4), "  ");
   return DIEVALUE;
 }
 
 bool Game::Round() {
   con.WriteLine();
-  con.WriteText("You have $");
-  con.WriteInt(MONEY, 0);
-  con.WriteLine();
+  con.Write("You have $", Int(MONEY), Line);
   const auto bet = GETNUM(STR80("How large a bet? "), 1,
                           static_cast<std::int16_t>(std::min<std::int32_t>(MONEY, MAXBET)));
   if (!bet) return false;
@@ -67,8 +62,7 @@ bool Game::Round() {
   if (!pick) return false;
   GUESS = static_cast<std::uint8_t>(*pick);
   MATCHED = 0;
-  con.WriteText("Die1  Die2  Die3");
-  con.WriteLine();
+  con.Write("Die1  Die2  Die3", Line);
   for (EACHDIE = 1; EACHDIE <= NUMDIE; ++EACHDIE) {
     if (ROLLDIE() == GUESS) ++MATCHED;
   }
@@ -79,17 +73,13 @@ bool Game::Round() {
 
 void Game::Settle() {
   if (MATCHED == 0) {
-    con.WriteText("You lost $");
-    con.WriteInt(BET, 0);
-    con.WriteLine();
+    con.Write("You lost $", Int(BET), Line);
     MONEY -= BET;
     return;
   }
   const Payout& payout = PAYOUTS[MATCHED];
   const std::int32_t won = std::min(payout.times * BET, MAXMONEY - MONEY);
-  con.WriteText(payout.message);
-  con.WriteInt(won, 0);
-  con.WriteLine();
+  con.Write(payout.message, Int(won), Line);
   MONEY += won;
 }
 
@@ -105,12 +95,11 @@ void Game::Session() {
       CH = con.ReadChar();
     }
   } while (MONEY > 0 && console::IsYes(CH));
-  con.WriteText("You leave with $");
-  con.WriteInt(MONEY, 0);
-  con.WriteLine();
+  con.Write("You leave with $", Int(MONEY), Line);
 }
 
 void Play(console::Console& con, console::Chance& chance) {
+  con.MODULE = 6;
   Game game{con, chance};
   game.Session();
 }

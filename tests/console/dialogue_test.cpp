@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -149,6 +150,12 @@ TEST(ReadReal, AcceptsDecimalAndExponentForms) {
       {"4,5", 0, true},         {"45deg", 0, true},     {"E5", 0, true},         {"1E64", 0, true},
       {"1.8e38", 0, true},      {"+", 0, true},         {"1E", 0, true},         {"1..2", 0, true},
       {"1e-75", 0, true},  // a power of ten below -74
+      // A zero, too, must have its power of ten (the exponent less the
+      // digits after the point) from -74 to 38.
+      {"0E38", 0, false},       {"0.00000000000E-63", 0, false},   {".0E39", 0, false},
+      {".E-63", 0, false},
+      {"0E39", 0, true},        {"-0E39", 0, true},     {"+00E39", 0, true},     {"0.E39", 0, true},
+      {".E39", 0, true},        {"0.000000000000E-63", 0, true},   {"-.0000000000000E-62", 0, true},
   };
   for (const RealCase& c : cases) {
     Fixture f(std::string(c.line) + "\n");
@@ -261,22 +268,6 @@ TEST(Refill, ATerminalDeliversALineAtATime) {
 
 // ---- the stop ------------------------------------------------------------
 
-TEST(Stop, FollowsTheOutputAndNamesTheStatement) {
-  Fixture f("abc\n");
-  int line = 0;
-  const bool stopped = f.Stops([&] {
-    f.con.WriteText("What angle? ");
-    line = __LINE__ + 1;
-    f.con.ReadReal();
-  });
-  ASSERT_TRUE(stopped);
-  char expected[64];
-  std::snprintf(expected, sizeof expected, "What angle? Runtime error 106 at 0000:%04X.\n", line);
-  EXPECT_EQ(f.sink.text, expected);
-  EXPECT_EQ(f.con.EXITCODE, 106);
-  EXPECT_EQ(f.con.ERRORADDR, static_cast<std::uint32_t>(line));
-}
-
 TEST(Stop, RealResultsBeyondTheLargestStopWith205) {
   Fixture f("");
   EXPECT_TRUE(f.Stops([&] { f.con.Real(1.7014118346e38 * 3.14159); }));
@@ -288,10 +279,11 @@ TEST(Stop, RealResultsBeyondTheLargestStopWith205) {
 
 // A sink that fails every write with one error number.
 struct FailingSink final : console::ByteSink {
-  explicit FailingSink(int e) : error(e) {}
+  explicit FailingSink(int e, bool t = true) : error(e), terminal(t) {}
   console::IoResult Write(std::span<const char>) override { return {0, error}; }
-  bool IsCharacterDevice() const override { return true; }
+  bool IsCharacterDevice() const override { return terminal; }
   int error;
+  bool terminal;
 };
 
 TEST(Stop, WriteFailuresGiveTheirNumbers) {
@@ -338,6 +330,54 @@ TEST(Stop, ReadFailuresGiveTheirNumbersNeverAValue) {
   }
 }
 
+// A program of the test's own, module 000B, that notes the lines of its
+// statements: a write statement, a read and a real result.
+struct {
+  int write = 0, read = 0, real = 0;
+} gunneryLines;
+
+void Gunnery(Console& con, console::Chance&) {
+  con.MODULE = 0xB;
+  gunneryLines.write = __LINE__ + 1;
+  con.Write("Target at ", console::Int(215, 4), " feet. ", "Angle? ");
+  gunneryLines.read = __LINE__ + 1;
+  const double angle = con.ReadReal();
+  gunneryLines.real = __LINE__ + 1;
+  con.Real(angle * 1e30);
+}
+
+TEST(Stop, TheLocationIsTheModuleAndTheLineOfTheFailingStatement) {
+  struct Case {
+    const char* label;
+    int readError, writeError;  // 0: the script, and a terminal that takes all
+    const char* input;
+    int code;
+    const int& line;
+  } cases[] = {
+      {"malformed number", 0, 0, "abc\n", 106, gunneryLines.read},
+      {"real overflow", 0, 0, "1e10\n", 205, gunneryLines.real},
+      {"write failure", 0, EIO, "", EIO, gunneryLines.write},
+      {"read failure", EISDIR, 0, "", EISDIR, gunneryLines.read},
+  };
+  for (const Case& c : cases) {
+    ScriptSource script(c.input);
+    FailingSource failingSource(c.readError);
+    CaptureSink capture(/*terminal=*/true);
+    FailingSink failingSink(c.writeError);
+    console::ByteSource& source = c.readError ? static_cast<console::ByteSource&>(failingSource) : script;
+    console::ByteSink& sink = c.writeError ? static_cast<console::ByteSink&>(failingSink) : capture;
+    script::SequenceClock clock({console::TimeOfDay{}});
+    Console con(source, sink);
+    console::Chance chance(clock);
+    EXPECT_EQ(console::Run(con, chance, Gunnery), c.code) << c.label;
+    EXPECT_EQ(con.ERRORADDR, 0xBu << 16 | static_cast<std::uint32_t>(c.line)) << c.label;
+    if (c.writeError) continue;
+    char message[40];
+    std::snprintf(message, sizeof message, "Runtime error %03d at 000B:%04X.\n", c.code, c.line);
+    EXPECT_EQ(capture.text, std::string("Target at  215 feet. Angle? ") + message) << c.label;
+  }
+}
+
 TEST(Stop, TheKeyboardInterruptWritesOutTheBufferWithoutAMessage) {
   FailingSource source(EINTR);
   CaptureSink sink;
@@ -348,14 +388,66 @@ TEST(Stop, TheKeyboardInterruptWritesOutTheBufferWithoutAMessage) {
   EXPECT_EQ(sink.text, "Your bet? ");
 }
 
-TEST(Finish, IgnoresAFailureOfTheLastWrite) {
+// A sink that the keyboard interrupt reaches while it waits to write: it has
+// taken `first` bytes of that write, and takes at most `later` bytes of
+// each write after it.
+struct InterruptedSink final : console::ByteSink {
+  InterruptedSink(std::size_t f, std::size_t l) : first(f), later(l) {}
+  console::IoResult Write(std::span<const char> bytes) override {
+    const std::size_t taken = std::min(bytes.size(), writes++ == 0 ? first : later);
+    text.append(bytes.data(), taken);
+    return {taken, writes == 1 ? EINTR : 0};
+  }
+  bool IsCharacterDevice() const override { return false; }
+  std::size_t first, later;
+  int writes = 0;
+  std::string text;
+};
+
+TEST(Stop, TheInterruptInAWriteSendsTheRestAsFarAsTheOutputTakesIt) {
+  const std::string statement = std::string(Console::BUFFERSIZE + 10, 'a');
+  struct Case {
+    std::size_t first, later, written;
+  } cases[] = {{0, 1000, Console::BUFFERSIZE}, {50, 1000, Console::BUFFERSIZE}, {50, 30, Console::BUFFERSIZE},
+               {50, 0, 50}, {0, 0, 0}};
+  for (const Case& c : cases) {
+    ScriptSource source("");
+    InterruptedSink sink(c.first, c.later);
+    Console con(source, sink);
+    EXPECT_THROW(con.WriteText(statement), ProgramStop);
+    EXPECT_EQ(con.EXITCODE, 255);
+    EXPECT_EQ(sink.text, statement.substr(0, c.written)) << c.first << ", then " << c.later;
+  }
+}
+
+TEST(Finish, AFailedLastWriteOutGivesItsCodeWithoutAMessage) {
+  const std::string last = "You killed 0 of the enemy.\n";
+  const std::pair<std::size_t, const char*> cases[] = {{0, ""}, {10, "You killed"}};  // room left in the file
+  for (const auto& [room, kept] : cases) {
+    ScriptSource source("");
+    CaptureSink sink(false, room);
+    Console con(source, sink);
+    con.WriteText(last);
+    con.Finish();
+    EXPECT_EQ(con.EXITCODE, 101) << room;
+    EXPECT_EQ(sink.text, kept);
+  }
   ScriptSource source("");
-  CaptureSink sink(false, /*room=*/0);
-  Console con(source, sink);
-  con.WriteText("You killed 0 of the enemy.");
+  FailingSink closed(EBADF, /*terminal=*/false);
+  Console con(source, closed);
+  con.WriteLine();
   con.Finish();
-  EXPECT_EQ(con.EXITCODE, 0);
-  EXPECT_EQ(con.INOUTRES, 0);
+  EXPECT_EQ(con.EXITCODE, EBADF);
+}
+
+TEST(Finish, AfterAStopAFailedWriteOutKeepsTheStopsCode) {
+  ScriptSource source("abc\n");
+  CaptureSink sink(false, /*room=*/5);
+  Console con(source, sink);
+  con.WriteText("What angle? ");
+  EXPECT_THROW(con.ReadReal(), ProgramStop);
+  EXPECT_EQ(con.EXITCODE, 106);
+  EXPECT_EQ(sink.text, "What ");
 }
 
 }  // namespace

@@ -248,8 +248,8 @@ class OutputFaults(unittest.TestCase):
     def test_a_file_that_takes_fewer_bytes_holds_exactly_those_and_gives_101(self):
         limit = 200
 
-        def limited():
-            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        def limited():  # the signal as a shell leaves it, whatever the test runner did
+            signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
             resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
 
         _, whole, _ = run(self.given, env=at_clock())
