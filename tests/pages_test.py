@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: BSD-2-Clause
 """The limits each manual page states hold for its program: every example
 the page lists under its answers, an answer typed and what the game makes
-of it, is played against the built program. "reads as Y" must give the
+of it, is played against the built program, and every text the page quotes
+from the dialogue is one the program writes. "reads as Y" must give the
 session Y gives, at the same clock reading; "stops the game with exit
 status N" must end the game with the stop message and N.
 
@@ -14,6 +15,10 @@ import re
 import subprocess
 import sys
 import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).parent))
+from transcript import TYPED  # noqa: E402
 
 SOURCE_DIR = sys.argv[1]
 PROGRAMS = dict(argument.split("=", 1) for argument in sys.argv[2:])
@@ -56,6 +61,34 @@ def play(program, answer):
     result = subprocess.run([PROGRAMS[program]], input=LEAD_IN[program] + answer.encode() + b"\n",
                             capture_output=True, env=environment, timeout=10)
     return result.returncode, result.stdout
+
+
+# A quoted text; one that holds a request (.IR N) or a build variable stands
+# for many and is left out.
+QUOTE = re.compile(r"\\\(lq(.*?)\\\(rq", re.S)
+PLACEHOLDER = re.compile(r"\n\.|@")
+
+
+def quoted_dialogue(program):
+    with open(os.path.join(SOURCE_DIR, program, program + ".6")) as f:
+        page = f.read()
+    return [unescaped(text).replace("\\ ", " ").replace("\n", " ")
+            for text in QUOTE.findall(page) if not PLACEHOLDER.search(text)]
+
+
+def dialogue_written(program):
+    """All the program writes in its transcripts, the typed answers left out."""
+    return "".join(TYPED.sub("", path.read_text(encoding="utf-8"))
+                   for path in Path(SOURCE_DIR, program, "transcripts").glob("*.txt"))
+
+
+class PageQuotes(unittest.TestCase):
+    def test_each_quoted_text_is_one_the_program_writes(self):
+        for program in PROGRAMS:
+            written = dialogue_written(program)
+            for text in quoted_dialogue(program):
+                with self.subTest(program=program, text=text):
+                    self.assertTrue(text in written, f"{text!r} is in no transcript")
 
 
 class PageExamples(unittest.TestCase):
