@@ -40,13 +40,9 @@ std::vector<std::pair<std::string, fs::path>> Transcripts() {
 // a line per read, or into a pipe.
 Writes WriteOuts(const std::string& program, const fs::path& path, bool terminal) {
   const transcript::Case c = Load(path);
-  script::ScriptSource source(c.input, Console::BUFFERSIZE, /*byLine=*/terminal);
-  script::CaptureSink sink(terminal);
-  script::SequenceClock clock(transcript::Readings(c));
-  Console con(source, sink);
-  console::Chance chance(clock);
-  console::Run(con, chance, programs::Named(program).play);
-  return sink.writes;
+  script::Session<> session(c.input, transcript::Readings(c), script::CaptureSink(terminal), {.byLine = terminal});
+  session.Play(programs::Named(program).play);
+  return session.output.writes;
 }
 
 TEST(WriteOuts, IntoAPipeAreWholeBuffersTheLastExcepted) {
