@@ -45,9 +45,13 @@ Writes WriteOuts(const std::string& program, const fs::path& path, bool terminal
   return session.output.writes;
 }
 
+// Only the last write-out, at the end or at a stop, may hold less than a
+// buffer, wherever the buffers happen to end; a stop's message is a write
+// of its own after it.
 TEST(WriteOuts, IntoAPipeAreWholeBuffersTheLastExcepted) {
   for (const auto& [program, path] : Transcripts()) {
-    const Writes writes = WriteOuts(program, path, /*terminal=*/false);
+    Writes writes = WriteOuts(program, path, /*terminal=*/false);
+    if (!writes.empty() && writes.back().starts_with("Runtime error ")) writes.pop_back();
     for (std::size_t i = 0; i + 1 < writes.size(); ++i) {
       EXPECT_EQ(writes[i].size(), Console::BUFFERSIZE) << path << ", write " << i;
     }
