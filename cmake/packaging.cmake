@@ -6,12 +6,12 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CONTACT "Console Games Developers <consolegames@example.org>"
     CACHE STRING "Maintainer named in the Debian package")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small text games for the console")
-# The description names every game with its line from program.json, in
-# lines of at most 72 characters.
+# The description names every game with the line about it from its manual
+# page, in lines of at most 72 characters.
 set(games "")
 foreach(program IN LISTS CONSOLE_PROGRAMS)
-  program_fact(about ${program} about)
-  list(APPEND games "${program} (${about})")
+  program_summary(summary ${program})
+  list(APPEND games "${program} (${summary})")
 endforeach()
 list(POP_BACK games last)
 list(JOIN games ", " games)

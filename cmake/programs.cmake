@@ -16,6 +16,27 @@ function(program_fact out program)
   set(${out} "${value}" PARENT_SCOPE)
 endfunction()
 
+# The line about a program: the NAME line of its manual page,
+# <program>/<program>.6, after its "\-", as the web start page shows it too.
+function(program_summary out program)
+  set(page ${PROJECT_SOURCE_DIR}/${program}/${program}.6)
+  file(STRINGS ${page} lines)
+  list(FIND lines ".SH NAME" at)
+  math(EXPR at "${at} + 1")
+  set(name "")
+  if(at GREATER 0)
+    list(GET lines ${at} name)
+  endif()
+  string(FIND "${name}" "\\-" dash)
+  if(dash EQUAL -1)
+    message(FATAL_ERROR "${page}: no \"<name> \\- <line>\" after .SH NAME")
+  endif()
+  math(EXPR dash "${dash} + 2")
+  string(SUBSTRING "${name}" ${dash} -1 summary)
+  string(STRIP "${summary}" summary)
+  set(${out} "${summary}" PARENT_SCOPE)
+endfunction()
+
 # A text as a C++ string literal.
 function(cxx_literal out text)
   string(REPLACE "\\" "\\\\" text "${text}")

@@ -40,18 +40,18 @@ std::vector<std::pair<std::string, fs::path>> Transcripts() {
 // a line per read, or into a pipe.
 Writes WriteOuts(const std::string& program, const fs::path& path, bool terminal) {
   const transcript::Case c = Load(path);
-  script::ScriptSource source(c.input, Console::BUFFERSIZE, /*byLine=*/terminal);
-  script::CaptureSink sink(terminal);
-  script::SequenceClock clock(transcript::Readings(c));
-  Console con(source, sink);
-  console::Chance chance(clock);
-  console::Run(con, chance, programs::Named(program).play);
-  return sink.writes;
+  script::Session<> session(c.input, transcript::Readings(c), script::CaptureSink(terminal), {.byLine = terminal});
+  session.Play(programs::Named(program).play);
+  return session.output.writes;
 }
 
+// Only the last write-out, at the end or at a stop, may hold less than a
+// buffer, wherever the buffers happen to end; a stop's message is a write
+// of its own after it.
 TEST(WriteOuts, IntoAPipeAreWholeBuffersTheLastExcepted) {
   for (const auto& [program, path] : Transcripts()) {
-    const Writes writes = WriteOuts(program, path, /*terminal=*/false);
+    Writes writes = WriteOuts(program, path, /*terminal=*/false);
+    if (!writes.empty() && writes.back().starts_with("Runtime error ")) writes.pop_back();
     for (std::size_t i = 0; i + 1 < writes.size(); ++i) {
       EXPECT_EQ(writes[i].size(), Console::BUFFERSIZE) << path << ", write " << i;
     }

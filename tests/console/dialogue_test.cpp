@@ -13,12 +13,12 @@ namespace {
 using console::Console;
 using console::ProgramStop;
 using script::CaptureSink;
-using script::ScriptSource;
 
-// A console over a script, and what the stop left when a read or write stopped it.
-struct Fixture {
-  explicit Fixture(std::string_view input, std::size_t chunk = 128, bool terminal = false)
-      : source(input, chunk), sink(terminal), con(source, sink) {}
+// A console on a script, as a program gets it: the output into a pipe
+// unless told another, and whether a stop ended what it ran.
+struct Fixture : script::Session<> {
+  explicit Fixture(std::string_view script, CaptureSink sink = CaptureSink(), script::Delivery delivery = {})
+      : Session(script, {console::TimeOfDay{}}, std::move(sink), delivery) {}
 
   // Runs `body`; true when it ended through the stop.
   bool Stops(const std::function<void()>& body) {
@@ -29,10 +29,6 @@ struct Fixture {
     }
     return false;
   }
-
-  ScriptSource source;
-  CaptureSink sink;
-  Console con;
 };
 
 // ---- writing -------------------------------------------------------------
@@ -51,7 +47,7 @@ TEST(WriteInt, RightAlignsWithoutEverCutting) {
     Fixture f("");
     f.con.WriteInt(c.n, c.width);
     f.con.Finish();
-    EXPECT_EQ(f.sink.text, c.text) << c.n << " in " << c.width;
+    EXPECT_EQ(f.output.text, c.text) << c.n << " in " << c.width;
   }
 }
 
@@ -61,35 +57,36 @@ TEST(WriteChar, PadsToTheWidth) {
     Fixture f("");
     f.con.WriteChar('x', width);
     f.con.Finish();
-    EXPECT_EQ(f.sink.text, text) << width;
+    EXPECT_EQ(f.output.text, text) << width;
   }
 }
 
 TEST(Output, ToAFileGoesOutOnlyWhenTheBufferIsFullOrAtTheEnd) {
   Fixture f("");
   f.con.WriteText("What angle? ");
-  EXPECT_TRUE(f.sink.writes.empty());
-  f.con.WriteText(std::string(200, 'a'));
-  ASSERT_EQ(f.sink.writes.size(), 1u);
-  EXPECT_EQ(f.sink.writes[0].size(), Console::BUFFERSIZE);
+  EXPECT_TRUE(f.output.writes.empty());
+  const std::string past(Console::BUFFERSIZE, 'a');  // fills the buffer, and more
+  f.con.WriteText(past);
+  ASSERT_EQ(f.output.writes.size(), 1u);
+  EXPECT_EQ(f.output.writes[0].size(), Console::BUFFERSIZE);
   f.con.Finish();
-  EXPECT_EQ(f.sink.text, "What angle? " + std::string(200, 'a'));
-  EXPECT_EQ(f.sink.writes.size(), 2u);
+  EXPECT_EQ(f.output.text, "What angle? " + past);
+  EXPECT_EQ(f.output.writes.size(), 2u);
 }
 
 TEST(Output, ToATerminalGoesOutAtTheEndOfEveryStatement) {
-  Fixture f("", 128, /*terminal=*/true);
+  Fixture f("", CaptureSink(/*terminal=*/true));
   f.con.WriteText("How many players? ");
   f.con.WriteInt(5, 2);
   f.con.WriteLine();
-  EXPECT_EQ(f.sink.writes, (std::vector<std::string>{"How many players? ", " 5", "\n"}));
+  EXPECT_EQ(f.output.writes, (std::vector<std::string>{"How many players? ", " 5", "\n"}));
 }
 
 TEST(Output, APromptAtATerminalIsOutBeforeTheReadWaits) {
-  Fixture f("10\n", 128, /*terminal=*/true);
+  Fixture f("10\n", CaptureSink(/*terminal=*/true));
   f.con.WriteText("What angle? ");
-  EXPECT_EQ(f.sink.text, "What angle? ");
-  EXPECT_EQ(f.source.reads, 0);
+  EXPECT_EQ(f.output.text, "What angle? ");
+  EXPECT_EQ(f.input.reads, 0);
 }
 
 // ---- reading whole numbers -----------------------------------------------
@@ -128,7 +125,7 @@ TEST(ReadInt, ConvertsOneNumberPerLine) {
 }
 
 TEST(ReadInt, PassesEmptyLinesAndWaitsForTheNextOne) {
-  Fixture f("\n   \n\r\n7\n", 128);
+  Fixture f("\n   \n\r\n7\n");
   EXPECT_EQ(f.con.ReadInt(), 7);
   EXPECT_FALSE(f.con.InputExhausted());
 }
@@ -203,7 +200,7 @@ TEST(EndOfInput, EveryReadGivesItsDefaultWithoutError) {
   EXPECT_TRUE(f.con.InputExhausted());
   f.con.SkipLine();
   EXPECT_EQ(f.con.INOUTRES, 0);
-  EXPECT_EQ(f.source.reads, 1) << "the end, once met, is not asked for again";
+  EXPECT_EQ(f.input.reads, 1) << "the end, once met, is not asked for again";
 }
 
 TEST(EndOfInput, AnAnswerBeforeTheEndIsNotExhausted) {
@@ -235,35 +232,34 @@ TEST(Code26, EndsATokenAndASkippedLine) {
 
 TEST(Refill, ATokenSplitAcrossRefillsReadsWhole) {
   for (std::size_t chunk : {1u, 2u, 3u}) {
-    Fixture f("  1234\n-567\n", chunk);
+    Fixture f("  1234\n-567\n", CaptureSink(), {.chunk = chunk});
     EXPECT_EQ(f.con.ReadInt(), 1234) << chunk;
     EXPECT_EQ(f.con.ReadInt(), -567) << chunk;
   }
 }
 
 TEST(Refill, OneSystemReadPerBufferful) {
-  Fixture f(std::string(127, 'a') + "\n" + "42\n");  // a line of exactly 128 bytes, then another
+  // A line that fills the buffer exactly, then another.
+  Fixture f(std::string(Console::BUFFERSIZE - 1, 'a') + "\n" + "42\n");
   EXPECT_EQ(f.con.ReadChar(), 'a');
-  EXPECT_EQ(f.source.reads, 1);
+  EXPECT_EQ(f.input.reads, 1);
   EXPECT_EQ(f.con.ReadInt(), 42);
-  EXPECT_EQ(f.source.reads, 2);
+  EXPECT_EQ(f.input.reads, 2);
 }
 
 TEST(Refill, CarriageReturnAndLineFeedSplitAcrossRefills) {
-  const std::string first = std::string(127, 'x') + "\r";  // the CR ends the first bufferful
+  const std::string first = std::string(Console::BUFFERSIZE - 1, 'x') + "\r";  // the CR ends the first bufferful
   Fixture f(first + "\nabc\n");
   f.con.SkipLine();
   EXPECT_EQ(std::string_view(f.con.ReadString<5>()), "abc") << "the LF was taken with its CR";
 }
 
 TEST(Refill, ATerminalDeliversALineAtATime) {
-  ScriptSource source("5\nyes\n", 128, /*byLine=*/true);
-  CaptureSink sink(true);
-  Console con(source, sink);
-  EXPECT_EQ(con.ReadInt(), 5);
-  EXPECT_EQ(source.reads, 1) << "the line end was there with the line";
-  EXPECT_EQ(con.ReadChar(), 'y');
-  EXPECT_EQ(source.reads, 2);
+  Fixture f("5\nyes\n", CaptureSink(/*terminal=*/true), {.byLine = true});
+  EXPECT_EQ(f.con.ReadInt(), 5);
+  EXPECT_EQ(f.input.reads, 1) << "the line end was there with the line";
+  EXPECT_EQ(f.con.ReadChar(), 'y');
+  EXPECT_EQ(f.input.reads, 2);
 }
 
 // ---- the stop ------------------------------------------------------------
@@ -277,56 +273,38 @@ TEST(Stop, RealResultsBeyondTheLargestStopWith205) {
   EXPECT_EQ(f.con.Real(-1e-40), 0.0);
 }
 
-// A sink that fails every write with one error number.
-struct FailingSink final : console::ByteSink {
-  explicit FailingSink(int e, bool t = true) : error(e), terminal(t) {}
-  console::IoResult Write(std::span<const char>) override { return {0, error}; }
-  bool IsCharacterDevice() const override { return terminal; }
-  int error;
-  bool terminal;
-};
+// A terminal that fails every write with one error number.
+CaptureSink FailingTerminal(int error) { return CaptureSink(/*terminal=*/true, /*room=*/0, error); }
 
 TEST(Stop, WriteFailuresGiveTheirNumbers) {
   const std::pair<int, int> cases[] = {{ENOSPC, 101}, {EFBIG, 101}, {EPIPE, 32}, {EBADF, 9}, {EIO, 5}};
   for (const auto& [error, code] : cases) {
-    ScriptSource source("");
-    FailingSink sink(error);
-    Console con(source, sink);
-    EXPECT_THROW(con.WriteText("Hit or stay? "), ProgramStop);
-    EXPECT_EQ(con.EXITCODE, code) << error;
+    Fixture f("", FailingTerminal(error));
+    EXPECT_THROW(f.con.WriteText("Hit or stay? "), ProgramStop);
+    EXPECT_EQ(f.con.EXITCODE, code) << error;
   }
 }
 
 TEST(Stop, AFileThatTakesFewerBytesKeepsExactlyThoseAndGives101) {
-  ScriptSource source("");
-  CaptureSink sink(false, /*room=*/200);
-  Console con(source, sink);
-  int written = 0;
+  const std::string statement = "0123456789";
+  const std::size_t room = Console::BUFFERSIZE * 3 / 2;  // a whole buffer and half the next
+  Fixture f("", CaptureSink(/*terminal=*/false, room));
+  std::string given;
   try {
-    for (;; ++written) con.WriteText("0123456789");
+    for (;; given += statement) f.con.WriteText(statement);
   } catch (const ProgramStop&) {
   }
-  EXPECT_EQ(con.EXITCODE, 101);
-  EXPECT_EQ(written, 25) << "the 128-byte buffer went out twice, the second time in part";
-  std::string expected;
-  for (int i = 0; i < 20; ++i) expected += "0123456789";
-  EXPECT_EQ(sink.text, expected);
+  EXPECT_EQ(f.con.EXITCODE, 101);
+  EXPECT_EQ(given.size(), (2 * Console::BUFFERSIZE - 1) / statement.size() * statement.size())
+      << "the stop comes with the statement that filled the buffer the second time";
+  EXPECT_EQ(f.output.text, given.substr(0, room));
 }
-
-// A source that fails with one error number.
-struct FailingSource final : console::ByteSource {
-  explicit FailingSource(int e) : error(e) {}
-  console::IoResult Read(std::span<char>) override { return {0, error}; }
-  int error;
-};
 
 TEST(Stop, ReadFailuresGiveTheirNumbersNeverAValue) {
   for (int error : {EISDIR, EBADF}) {
-    FailingSource source(error);
-    CaptureSink sink;
-    Console con(source, sink);
-    EXPECT_THROW(con.ReadInt(), ProgramStop);
-    EXPECT_EQ(con.EXITCODE, error);
+    Fixture f("", CaptureSink(), {.error = error});
+    EXPECT_THROW(f.con.ReadInt(), ProgramStop);
+    EXPECT_EQ(f.con.EXITCODE, error);
   }
 }
 
@@ -349,7 +327,7 @@ void Gunnery(Console& con, console::Chance&) {
 TEST(Stop, TheLocationIsTheModuleAndTheLineOfTheFailingStatement) {
   struct Case {
     const char* label;
-    int readError, writeError;  // 0: the script, and a terminal that takes all
+    int readError, writeError;  // 0: the script ends, and the terminal takes all
     const char* input;
     int code;
     const int& line;
@@ -360,32 +338,23 @@ TEST(Stop, TheLocationIsTheModuleAndTheLineOfTheFailingStatement) {
       {"read failure", EISDIR, 0, "", EISDIR, gunneryLines.read},
   };
   for (const Case& c : cases) {
-    ScriptSource script(c.input);
-    FailingSource failingSource(c.readError);
-    CaptureSink capture(/*terminal=*/true);
-    FailingSink failingSink(c.writeError);
-    console::ByteSource& source = c.readError ? static_cast<console::ByteSource&>(failingSource) : script;
-    console::ByteSink& sink = c.writeError ? static_cast<console::ByteSink&>(failingSink) : capture;
-    script::SequenceClock clock({console::TimeOfDay{}});
-    Console con(source, sink);
-    console::Chance chance(clock);
-    EXPECT_EQ(console::Run(con, chance, Gunnery), c.code) << c.label;
-    EXPECT_EQ(con.ERRORADDR, 0xBu << 16 | static_cast<std::uint32_t>(c.line)) << c.label;
+    Fixture f(c.input, c.writeError ? FailingTerminal(c.writeError) : CaptureSink(/*terminal=*/true),
+              {.error = c.readError});
+    EXPECT_EQ(f.Play(Gunnery), c.code) << c.label;
+    EXPECT_EQ(f.con.ERRORADDR, 0xBu << 16 | static_cast<std::uint32_t>(c.line)) << c.label;
     if (c.writeError) continue;
     char message[40];
     std::snprintf(message, sizeof message, "Runtime error %03d at 000B:%04X.\n", c.code, c.line);
-    EXPECT_EQ(capture.text, std::string("Target at  215 feet. Angle? ") + message) << c.label;
+    EXPECT_EQ(f.output.text, std::string("Target at  215 feet. Angle? ") + message) << c.label;
   }
 }
 
 TEST(Stop, TheKeyboardInterruptWritesOutTheBufferWithoutAMessage) {
-  FailingSource source(EINTR);
-  CaptureSink sink;
-  Console con(source, sink);
-  con.WriteText("Your bet? ");
-  EXPECT_THROW(con.ReadInt(), ProgramStop);
-  EXPECT_EQ(con.EXITCODE, 255);
-  EXPECT_EQ(sink.text, "Your bet? ");
+  Fixture f("", CaptureSink(), {.error = EINTR});
+  f.con.WriteText("Your bet? ");
+  EXPECT_THROW(f.con.ReadInt(), ProgramStop);
+  EXPECT_EQ(f.con.EXITCODE, 255);
+  EXPECT_EQ(f.output.text, "Your bet? ");
 }
 
 // A sink that the keyboard interrupt reaches while it waits to write: it has
@@ -411,12 +380,10 @@ TEST(Stop, TheInterruptInAWriteSendsTheRestAsFarAsTheOutputTakesIt) {
   } cases[] = {{0, 1000, Console::BUFFERSIZE}, {50, 1000, Console::BUFFERSIZE}, {50, 30, Console::BUFFERSIZE},
                {50, 0, 50}, {0, 0, 0}};
   for (const Case& c : cases) {
-    ScriptSource source("");
-    InterruptedSink sink(c.first, c.later);
-    Console con(source, sink);
-    EXPECT_THROW(con.WriteText(statement), ProgramStop);
-    EXPECT_EQ(con.EXITCODE, 255);
-    EXPECT_EQ(sink.text, statement.substr(0, c.written)) << c.first << ", then " << c.later;
+    script::Session<InterruptedSink> s("", {console::TimeOfDay{}}, InterruptedSink(c.first, c.later));
+    EXPECT_THROW(s.con.WriteText(statement), ProgramStop);
+    EXPECT_EQ(s.con.EXITCODE, 255);
+    EXPECT_EQ(s.output.text, statement.substr(0, c.written)) << c.first << ", then " << c.later;
   }
 }
 
@@ -424,30 +391,24 @@ TEST(Finish, AFailedLastWriteOutGivesItsCodeWithoutAMessage) {
   const std::string last = "You killed 0 of the enemy.\n";
   const std::pair<std::size_t, const char*> cases[] = {{0, ""}, {10, "You killed"}};  // room left in the file
   for (const auto& [room, kept] : cases) {
-    ScriptSource source("");
-    CaptureSink sink(false, room);
-    Console con(source, sink);
-    con.WriteText(last);
-    con.Finish();
-    EXPECT_EQ(con.EXITCODE, 101) << room;
-    EXPECT_EQ(sink.text, kept);
+    Fixture f("", CaptureSink(/*terminal=*/false, room));
+    f.con.WriteText(last);
+    f.con.Finish();
+    EXPECT_EQ(f.con.EXITCODE, 101) << room;
+    EXPECT_EQ(f.output.text, kept);
   }
-  ScriptSource source("");
-  FailingSink closed(EBADF, /*terminal=*/false);
-  Console con(source, closed);
-  con.WriteLine();
-  con.Finish();
-  EXPECT_EQ(con.EXITCODE, EBADF);
+  Fixture closed("", CaptureSink(/*terminal=*/false, /*room=*/0, EBADF));
+  closed.con.WriteLine();
+  closed.con.Finish();
+  EXPECT_EQ(closed.con.EXITCODE, EBADF);
 }
 
 TEST(Finish, AfterAStopAFailedWriteOutKeepsTheStopsCode) {
-  ScriptSource source("abc\n");
-  CaptureSink sink(false, /*room=*/5);
-  Console con(source, sink);
-  con.WriteText("What angle? ");
-  EXPECT_THROW(con.ReadReal(), ProgramStop);
-  EXPECT_EQ(con.EXITCODE, 106);
-  EXPECT_EQ(sink.text, "What ");
+  Fixture f("abc\n", CaptureSink(/*terminal=*/false, /*room=*/5));
+  f.con.WriteText("What angle? ");
+  EXPECT_THROW(f.con.ReadReal(), ProgramStop);
+  EXPECT_EQ(f.con.EXITCODE, 106);
+  EXPECT_EQ(f.output.text, "What ");
 }
 
 }  // namespace

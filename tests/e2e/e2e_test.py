@@ -3,7 +3,8 @@
 out, the keyboard interrupt, input and output faults, and the end of input.
 
 Run as: e2e_test.py PROGRAM EXECUTABLE FOLDER, the folder holding the
-program's program.json and transcripts.
+program's program.json and transcripts, with BUFFERSIZE in the
+environment: the bytes of the console's output buffer.
 """
 import errno
 import json
@@ -32,7 +33,7 @@ TRANSCRIPTS_DIR = os.path.join(FOLDER, "transcripts")
 with open(os.path.join(FOLDER, "program.json")) as facts:
     INFO = {key: value.encode() if isinstance(value, str) else value for key, value in json.load(facts).items()}
 INFO["first_prompt"] = transcript.first_prompt(transcript.cases(TRANSCRIPTS_DIR))
-BUFFER = 128  # bytes of the output buffer
+BUFFER = int(os.environ["BUFFERSIZE"])
 STOP_MESSAGE = re.compile(rb"Runtime error (\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}\.\n\Z")
 FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 QUICK = 1.0  # seconds within which a program must end once its input has

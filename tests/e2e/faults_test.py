@@ -3,11 +3,14 @@
 their limits: a pipe that nobody reads, the keyboard interrupt that comes
 with the end of the input, output that fails at the normal end.
 
-Run as: faults_test.py PROGRAM EXECUTABLE
+Run as: faults_test.py PROGRAM EXECUTABLE FOLDER, the folder holding the
+program's program.json, with BUFFERSIZE in the environment: the bytes of the
+console's output buffer.
 """
 import array
 import errno
 import fcntl
+import json
 import os
 import pty
 import re
@@ -21,24 +24,19 @@ import termios
 import time
 import unittest
 
-PROGRAM, EXECUTABLE = sys.argv[1:3]
+PROGRAM, EXECUTABLE, FOLDER = sys.argv[1:4]
 
-# For each program: the answers that lead to its first question, and an
-# answer there that brings the question round again, with more output each
-# time; a malformed number there stops all but radixquiz, which reads none.
-PROGRAMS = {
-    "lobshot": dict(before=b"", again=b"0\n" * 10 + b"y\n"),  # ten angles, then one more target
-    "hitstand": dict(before=b"n\n", again=b"1\n"),  # a bet below the least
-    "dicepair": dict(before=b"n\n", again=b"99\n"),
-    "horsedice": dict(before=b"", again=b"99\n"),
-    "triodice": dict(before=b"n\n", again=b"0\n"),
-    "radixquiz": dict(before=b"", again=b"9\n"),
-}
-INFO = PROGRAMS[PROGRAM]
+# From program.json: the answers that lead to its first number question
+# (None: it reads no number, and its first question is meant), and an answer
+# there that brings the question round again, with more output each time.
+with open(os.path.join(FOLDER, "program.json")) as facts:
+    FACTS = json.load(facts)
+READS_A_NUMBER = FACTS["to_a_number"] is not None
+INFO = dict(before=(FACTS["to_a_number"] or "").encode(), again=FACTS["again"].encode())
 FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 FIXED_CLOCK = dict(os.environ, TZ="UTC", FAKETIME="2026-12-22 00:00:00.005", LD_PRELOAD=FAKETIME)
 STOP_MESSAGE = re.compile(rb"Runtime error \d{3} at [0-9A-F]{4}:[0-9A-F]{4}\.\n\Z")
-BUFFERSIZE = 128
+BUFFERSIZE = int(os.environ["BUFFERSIZE"])
 QUICK = 1.0  # seconds within which a program must end once it has been told to
 RACES = 20  # runs of a race that shows in most of them while it is open
 
@@ -224,7 +222,7 @@ class TheLastWriteOut(unittest.TestCase):
 
     def test_cut_by_the_file_size_limit_gives_101_and_no_byte_more(self):
         cases = {"normal end": (b"", 101)}
-        if PROGRAM != "radixquiz":
+        if READS_A_NUMBER:
             cases["stop"] = (INFO["before"] + INFO["again"] + b"abc\n", 106)  # the first failure's code stays
         for label, (given, expected) in cases.items():
             with self.subTest(label):

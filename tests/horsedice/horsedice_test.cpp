@@ -129,33 +129,18 @@ TEST(Turn, TheFirstFinishingStepEndsTheMove) {
   }
 }
 
-// Notes what had been written whenever the clock is read.
-class WatchingClock final : public console::Clock {
- public:
-  explicit WatchingClock(const std::string& output) : output_(output) {}
-  console::TimeOfDay Now() override {
-    seen.push_back(output_);
-    return script::At(DICE35);
-  }
-  std::vector<std::string> seen;
-
- private:
-  const std::string& output_;
-};
-
 TEST(Race, EveryTurnReseedsBeforeItsPrompt) {
-  script::ScriptSource source("2\nr\n8\np\n\n8\nr\n3\n");
-  script::CaptureSink sink(true);
-  WatchingClock clock(sink.text);
-  console::Console con(source, sink);
-  console::Chance chance(clock);
-  EXPECT_EQ(console::Run(con, chance, horsedice::Play), 0);
-  ASSERT_EQ(clock.seen.size(), 4u);  // three turns, and the fourth that finds no input
-  EXPECT_EQ(clock.seen[0], "How many players? ");
+  Table table("2\nr\n8\np\n\n8\nr\n3\n", DICE35);
+  std::vector<std::string> seen;  // what had been written at each reading of the clock
+  table.clock.watch = [&] { seen.push_back(table.output.text); };
+  EXPECT_EQ(table.Play(horsedice::Play), 0);
+  ASSERT_EQ(seen.size(), 4u);  // three turns, and the fourth that finds no input
+  EXPECT_EQ(seen[0], "How many players? ");
   const std::size_t prompts[] = {2, 1, 2};
   for (std::size_t turn = 1; turn < 4; ++turn) {
-    EXPECT_TRUE(clock.seen[turn].ends_with("Which do you want? ")) << turn;
-    EXPECT_TRUE(sink.text.substr(clock.seen[turn].size()).starts_with("Player number " + std::to_string(prompts[turn - 1]) + " "));
+    EXPECT_TRUE(seen[turn].ends_with("Which do you want? ")) << turn;
+    EXPECT_TRUE(table.output.text.substr(seen[turn].size())
+                    .starts_with("Player number " + std::to_string(prompts[turn - 1]) + " "));
   }
 }
 

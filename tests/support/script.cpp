@@ -9,6 +9,7 @@ namespace script {
 
 console::IoResult ScriptSource::Read(std::span<char> into) {
   ++reads;
+  if (position_ == text_.size() && error_ != 0) return {0, error_};
   std::size_t count = std::min({into.size(), chunk_, text_.size() - position_});
   if (byLine_) {
     const std::size_t lineEnd = text_.find('\n', position_);
@@ -33,7 +34,7 @@ std::string_view ScriptSource::Unread() const {
 
 console::IoResult CaptureSink::Write(std::span<const char> bytes) {
   writes.emplace_back(bytes.data(), bytes.size());
-  if (room_ == 0) return {0, ENOSPC};
+  if (room_ == 0) return {0, error_};
   const std::size_t count = std::min(bytes.size(), room_);
   if (room_ != std::string::npos) room_ -= count;
   text.append(bytes.data(), count);
@@ -43,6 +44,7 @@ console::IoResult CaptureSink::Write(std::span<const char> bytes) {
 console::TimeOfDay SequenceClock::Now() {
   const std::size_t i = std::min<std::size_t>(readingsTaken, readings_.size() - 1);
   ++readingsTaken;
+  if (watch) watch();
   return readings_[i];
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -24,12 +26,13 @@ class Echo {
 };
 
 // Input from a script. Each system read delivers at most `chunk` bytes, and
-// with `byLine` no more than one line, as a terminal does.
+// with `byLine` no more than one line, as a terminal does. Past the script
+// a read finds the end of the input or, with `error`, fails with it.
 class ScriptSource final : public console::ByteSource {
  public:
   explicit ScriptSource(std::string_view text, std::size_t chunk = console::Console::BUFFERSIZE,
-                        bool byLine = false, Echo* echo = nullptr)
-      : text_(text), chunk_(chunk), byLine_(byLine), echo_(echo) {}
+                        bool byLine = false, Echo* echo = nullptr, int error = 0)
+      : text_(text), chunk_(chunk), byLine_(byLine), echo_(echo), error_(error) {}
   console::IoResult Read(std::span<char> into) override;
 
   // The script from the first line that no read has taken from.
@@ -43,14 +46,16 @@ class ScriptSource final : public console::ByteSource {
   std::size_t chunk_;
   bool byLine_;
   Echo* echo_;
+  int error_;
 };
 
 // Output kept in memory. It accepts `room` bytes in all, then takes fewer
-// than it is given, then fails with ENOSPC, as a full disk does.
+// than it is given, then fails with `error`: ENOSPC, as a full disk does,
+// unless told another.
 class CaptureSink final : public console::ByteSink {
  public:
-  explicit CaptureSink(bool terminal = false, std::size_t room = std::string::npos)
-      : terminal_(terminal), room_(room) {}
+  explicit CaptureSink(bool terminal = false, std::size_t room = std::string::npos, int error = ENOSPC)
+      : terminal_(terminal), room_(room), error_(error) {}
   console::IoResult Write(std::span<const char> bytes) override;
   bool IsCharacterDevice() const override { return terminal_; }
 
@@ -60,15 +65,18 @@ class CaptureSink final : public console::ByteSink {
  private:
   bool terminal_;
   std::size_t room_;
+  int error_;
 };
 
-// A clock whose readings are given in turn; the last one is kept.
+// A clock whose readings are given in turn; the last one is kept. When
+// set, `watch` is called at every reading.
 class SequenceClock final : public console::Clock {
  public:
   explicit SequenceClock(std::vector<console::TimeOfDay> readings) : readings_(std::move(readings)) {}
   console::TimeOfDay Now() override;
 
   int readingsTaken = 0;
+  std::function<void()> watch;
 
  private:
   std::vector<console::TimeOfDay> readings_;
@@ -83,6 +91,7 @@ std::vector<console::TimeOfDay> Readings(std::initializer_list<std::string_view>
 struct Delivery {
   std::size_t chunk = console::Console::BUFFERSIZE;
   bool byLine = false;
+  int error = 0;  // of the reads past the script; 0: they find the end
 };
 
 // A program run in-process on a script and a clock that gives `readings` in
@@ -95,7 +104,7 @@ class Session {
   explicit Session(std::string_view script, std::vector<console::TimeOfDay> readings = {console::TimeOfDay{}},
                    Output out = Output(), Delivery delivery = {})
       : output(std::move(out)),
-        input(script, delivery.chunk, delivery.byLine, EchoOf(output)),
+        input(script, delivery.chunk, delivery.byLine, EchoOf(output), delivery.error),
         clock(std::move(readings)),
         con(input, output),
         chance(clock) {}
