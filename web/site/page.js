@@ -57,11 +57,27 @@ function setState(state) {
   document.getElementById("play").dataset.state = state;
 }
 
+// A terminal's 80 columns, fewer where the window has no room for them: a
+// narrow window wraps the lines as a narrow terminal does, instead of
+// hiding their ends beyond its edge.
+const COLUMNS = 80;
+
+function fitColumns() {
+  const box = document.getElementById("terminal");
+  const style = getComputedStyle(box);
+  const room = box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+  const cell = screen.element.querySelector(".xterm-screen").getBoundingClientRect().width / screen.cols;
+  const columns = Math.min(COLUMNS, Math.floor(room / cell));
+  if (columns > 0 && columns !== screen.cols) screen.resize(columns, screen.rows);
+}
+
 function openScreen() {
   if (screen) return screen;
-  screen = new Terminal({ convertEol: true, scrollback: 100000, cursorBlink: true });
+  screen = new Terminal({ convertEol: true, scrollback: 100000, cursorBlink: true, cols: COLUMNS });
   screen.open(document.getElementById("terminal"));
   screen.onData((data) => session?.terminal.type(data));
+  fitColumns();
+  window.addEventListener("resize", fitColumns);
   consolegames.terminal = screen;
   return screen;
 }

@@ -114,6 +114,20 @@ for (const site of ["served", "file"]) {
       });
     });
 
+    it("wraps the lines in a window too narrow for them, as a narrow terminal does", async () => {
+      await playing(site, async (game) => {
+        await game.page.setViewportSize({ width: 375, height: 667 });
+        await game.typeLine("10");
+        assert.equal(await game.next(), "reading");
+        assert.equal(await game.text(), `${OPENING}10\nYou overshot by 210\nWhat angle? `);
+        const { page, visible } = await game.page.evaluate(() => ({
+          page: document.documentElement.scrollWidth,
+          visible: document.documentElement.clientWidth,
+        }));
+        assert.ok(page <= visible, `the page is ${page} pixels wide in a window of ${visible}`);
+      });
+    });
+
     it("plays again from the start in a fresh run", async () => {
       await playing(site, async (game) => {
         await game.typeLine("10");
