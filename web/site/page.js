@@ -75,7 +75,8 @@ function openScreen() {
   if (screen) return screen;
   screen = new Terminal({ convertEol: true, scrollback: 100000, cursorBlink: true, cols: COLUMNS });
   screen.open(document.getElementById("terminal"));
-  screen.onData((data) => session?.terminal.type(data));
+  // Once the program has ended, nothing reads the keys: they are not echoed.
+  screen.onData((data) => session?.over === false && session.terminal.type(data));
   fitColumns();
   window.addEventListener("resize", fitColumns);
   consolegames.terminal = screen;
@@ -83,7 +84,7 @@ function openScreen() {
 }
 
 async function run(name) {
-  const own = {};
+  const own = { over: false };
   session = own;
   setState("loading");
   consolegames.reads = 0;
@@ -107,6 +108,7 @@ async function run(name) {
   if (session !== own) return;
   setState("running");
   const status = await program.ccall("play", "number", [], [], { async: true });
+  own.over = true;
   if (session !== own) return;
   own.terminal.write(`\n[exit status ${status}]\n\x1b[?25l`);  // the cursor hidden
   own.terminal.flush(() => {

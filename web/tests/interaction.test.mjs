@@ -71,6 +71,11 @@ for (const site of ["served", "file"]) {
         assert.equal(await game.next(), "ended");
         assert.equal(await game.exitStatus(), 0);
         assert.match(await game.text(), /You killed 0 of the enemy\.\n\n\[exit status 0\]$/);
+        // the screen takes no more keys
+        await game.page.locator("#terminal").click();
+        await game.page.keyboard.type("abc");
+        await game.press("Enter");
+        assert.match(await game.text(), /\[exit status 0\]$/);
       });
     });
 
