@@ -142,5 +142,8 @@ function route() {
 }
 
 document.getElementById("again").addEventListener("click", route);
+// Enter held down through a game's last answer repeats on the button: the
+// repeat must not start a new run over the screen the player came to read.
+document.getElementById("again").addEventListener("keydown", (event) => event.repeat && event.preventDefault());
 window.addEventListener("hashchange", route);
 route();

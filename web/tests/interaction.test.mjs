@@ -133,6 +133,18 @@ for (const site of ["served", "file"]) {
       });
     });
 
+    it("keeps the last screen when Enter, held down through the last answer, repeats", async () => {
+      await playing(site, async (game) => {
+        await game.page.keyboard.type("abc");
+        await game.page.keyboard.down("Enter");
+        assert.equal(await game.next(), "ended");
+        await game.page.keyboard.down("Enter");  // the key's repeat, on the focused Play again
+        await game.page.keyboard.up("Enter");
+        assert.equal(await game.page.evaluate(() => window.consolegames.state), "ended");
+        assert.match(await game.text(), /\[exit status 106\]$/);
+      });
+    });
+
     it("plays again from the start in a fresh run", async () => {
       await playing(site, async (game) => {
         await game.typeLine("10");
