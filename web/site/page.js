@@ -57,28 +57,32 @@ function setState(state) {
   document.getElementById("play").dataset.state = state;
 }
 
-// A terminal's 80 columns, fewer where the window has no room for them: a
-// narrow window wraps the lines as a narrow terminal does, instead of
-// hiding their ends beyond its edge.
+// A terminal's 80 columns and 24 rows, fewer where the window has no room
+// for them: a narrow window wraps the lines as a narrow terminal does, and a
+// low one keeps the prompt in sight, instead of past the window's edge.
 const COLUMNS = 80;
+const ROWS = 24;
 
-function fitColumns() {
+function fitScreen() {
   const box = document.getElementById("terminal");
   const style = getComputedStyle(box);
-  const room = box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
-  const cell = screen.element.querySelector(".xterm-screen").getBoundingClientRect().width / screen.cols;
-  const columns = Math.min(COLUMNS, Math.floor(room / cell));
-  if (columns > 0 && columns !== screen.cols) screen.resize(columns, screen.rows);
+  const px = (property) => parseFloat(style[property]);
+  const width = box.clientWidth - px("paddingLeft") - px("paddingRight");
+  const height = innerHeight - (box.getBoundingClientRect().top + scrollY) - px("paddingTop") - px("paddingBottom") - px("marginBottom");
+  const cells = screen.element.querySelector(".xterm-screen").getBoundingClientRect();
+  const columns = Math.min(COLUMNS, Math.floor(width / (cells.width / screen.cols)));
+  const rows = Math.min(ROWS, Math.floor(height / (cells.height / screen.rows)));
+  if (columns > 0 && rows > 0 && (columns !== screen.cols || rows !== screen.rows)) screen.resize(columns, rows);
 }
 
 function openScreen() {
   if (screen) return screen;
-  screen = new Terminal({ convertEol: true, scrollback: 100000, cursorBlink: true, cols: COLUMNS });
+  screen = new Terminal({ convertEol: true, scrollback: 100000, cursorBlink: true, cols: COLUMNS, rows: ROWS });
   screen.open(document.getElementById("terminal"));
   // Once the program has ended, nothing reads the keys: they are not echoed.
   screen.onData((data) => session?.over === false && session.terminal.type(data));
-  fitColumns();
-  window.addEventListener("resize", fitColumns);
+  fitScreen();
+  window.addEventListener("resize", fitScreen);
   consolegames.terminal = screen;
   return screen;
 }

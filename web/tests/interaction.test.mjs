@@ -119,17 +119,23 @@ for (const site of ["served", "file"]) {
       });
     });
 
-    it("wraps the lines in a window too narrow for them, as a narrow terminal does", async () => {
+    it("fits a small window: the lines wrap at its edge and the prompt stays in sight", async () => {
       await playing(site, async (game) => {
-        await game.page.setViewportSize({ width: 375, height: 667 });
+        await game.page.setViewportSize({ width: 375, height: 400 });
         await game.typeLine("10");
         assert.equal(await game.next(), "reading");
         assert.equal(await game.text(), `${OPENING}10\nYou overshot by 210\nWhat angle? `);
-        const { page, visible } = await game.page.evaluate(() => ({
-          page: document.documentElement.scrollWidth,
-          visible: document.documentElement.clientWidth,
-        }));
-        assert.ok(page <= visible, `the page is ${page} pixels wide in a window of ${visible}`);
+        const { page, cursor, window } = await game.page.evaluate(() => {
+          const { terminal } = window.consolegames;
+          const cells = terminal.element.querySelector(".xterm-screen").getBoundingClientRect();
+          return {
+            page: document.documentElement.scrollWidth,
+            cursor: cells.top + ((terminal.buffer.active.cursorY + 1) * cells.height) / terminal.rows,
+            window: { width: document.documentElement.clientWidth, height: innerHeight },
+          };
+        });
+        assert.ok(page <= window.width, `the page is ${page} pixels wide in a window of ${window.width}`);
+        assert.ok(cursor <= window.height, `the prompt's row ends ${cursor} pixels down a window of ${window.height}`);
       });
     });
 
