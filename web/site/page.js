@@ -68,7 +68,8 @@ function fitScreen() {
   const style = getComputedStyle(box);
   const px = (property) => parseFloat(style[property]);
   const width = box.clientWidth - px("paddingLeft") - px("paddingRight");
-  const height = innerHeight - (box.getBoundingClientRect().top + scrollY) - px("paddingTop") - px("paddingBottom") - px("marginBottom");
+  const top = box.getBoundingClientRect().top + scrollY;
+  const height = innerHeight - top - px("paddingTop") - px("paddingBottom") - px("marginBottom");
   const cells = screen.element.querySelector(".xterm-screen").getBoundingClientRect();
   const columns = Math.min(COLUMNS, Math.floor(width / (cells.width / screen.cols)));
   const rows = Math.min(ROWS, Math.floor(height / (cells.height / screen.rows)));
@@ -81,7 +82,6 @@ function openScreen() {
   screen.open(document.getElementById("terminal"));
   // Once the program has ended, nothing reads the keys: they are not echoed.
   screen.onData((data) => session?.over === false && session.terminal.type(data));
-  fitScreen();
   window.addEventListener("resize", fitScreen);
   consolegames.terminal = screen;
   return screen;
@@ -95,6 +95,7 @@ async function run(name) {
   consolegames.exitStatus = undefined;
   document.getElementById("after").hidden = true;
   const term = openScreen();
+  fitScreen();  // each game's heading takes its own room
   term.reset();
   term.write("\x1b[?45h");  // Backspace at the start of a row goes back over the row above
   term.focus();
