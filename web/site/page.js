@@ -57,23 +57,45 @@ function setState(state) {
   document.getElementById("play").dataset.state = state;
 }
 
+// A terminal's 80 columns and 24 rows, fewer where the window has no room
+// for them: a narrow window wraps the lines as a narrow terminal does, and a
+// low one keeps the prompt in sight, instead of past the window's edge.
+const COLUMNS = 80;
+const ROWS = 24;
+
+function fitScreen() {
+  const box = document.getElementById("terminal");
+  const style = getComputedStyle(box);
+  const px = (property) => parseFloat(style[property]);
+  const width = box.clientWidth - px("paddingLeft") - px("paddingRight");
+  const top = box.getBoundingClientRect().top + scrollY;
+  const height = innerHeight - top - px("paddingTop") - px("paddingBottom") - px("marginBottom");
+  const cells = screen.element.querySelector(".xterm-screen").getBoundingClientRect();
+  const columns = Math.min(COLUMNS, Math.floor(width / (cells.width / screen.cols)));
+  const rows = Math.min(ROWS, Math.floor(height / (cells.height / screen.rows)));
+  if (columns > 0 && rows > 0 && (columns !== screen.cols || rows !== screen.rows)) screen.resize(columns, rows);
+}
+
 function openScreen() {
   if (screen) return screen;
-  screen = new Terminal({ convertEol: true, scrollback: 100000, cursorBlink: true });
+  screen = new Terminal({ convertEol: true, scrollback: 100000, cursorBlink: true, cols: COLUMNS, rows: ROWS });
   screen.open(document.getElementById("terminal"));
-  screen.onData((data) => session?.terminal.type(data));
+  // Once the program has ended, nothing reads the keys: they are not echoed.
+  screen.onData((data) => session?.over === false && session.terminal.type(data));
+  window.addEventListener("resize", fitScreen);
   consolegames.terminal = screen;
   return screen;
 }
 
 async function run(name) {
-  const own = {};
+  const own = { over: false };
   session = own;
   setState("loading");
   consolegames.reads = 0;
   consolegames.exitStatus = undefined;
   document.getElementById("after").hidden = true;
   const term = openScreen();
+  fitScreen();  // each game's heading takes its own room
   term.reset();
   term.write("\x1b[?45h");  // Backspace at the start of a row goes back over the row above
   term.focus();
@@ -91,6 +113,7 @@ async function run(name) {
   if (session !== own) return;
   setState("running");
   const status = await program.ccall("play", "number", [], [], { async: true });
+  own.over = true;
   if (session !== own) return;
   own.terminal.write(`\n[exit status ${status}]\n\x1b[?25l`);  // the cursor hidden
   own.terminal.flush(() => {
@@ -124,5 +147,8 @@ function route() {
 }
 
 document.getElementById("again").addEventListener("click", route);
+// Enter held down through a game's last answer repeats on the button: the
+// repeat must not start a new run over the screen the player came to read.
+document.getElementById("again").addEventListener("keydown", (event) => event.repeat && event.preventDefault());
 window.addEventListener("hashchange", route);
 route();

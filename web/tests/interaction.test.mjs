@@ -71,6 +71,11 @@ for (const site of ["served", "file"]) {
         assert.equal(await game.next(), "ended");
         assert.equal(await game.exitStatus(), 0);
         assert.match(await game.text(), /You killed 0 of the enemy\.\n\n\[exit status 0\]$/);
+        // the screen takes no more keys
+        await game.page.locator("#terminal").click();
+        await game.page.keyboard.type("abc");
+        await game.press("Enter");
+        assert.match(await game.text(), /\[exit status 0\]$/);
       });
     });
 
@@ -111,6 +116,38 @@ for (const site of ["served", "file"]) {
           const nativeOutput = execFileSync("sh", ["-c", `printf 'abc\\n' | "${native}"; true`], { encoding: "utf8" });
           assert.equal(stop(text), stop(nativeOutput), "the stop names the place the native build names");
         }
+      });
+    });
+
+    it("fits a small window: the lines wrap at its edge and the prompt stays in sight", async () => {
+      await playing(site, async (game) => {
+        await game.page.setViewportSize({ width: 375, height: 400 });
+        await game.typeLine("10");
+        assert.equal(await game.next(), "reading");
+        assert.equal(await game.text(), `${OPENING}10\nYou overshot by 210\nWhat angle? `);
+        const { page, cursor, window } = await game.page.evaluate(() => {
+          const { terminal } = window.consolegames;
+          const cells = terminal.element.querySelector(".xterm-screen").getBoundingClientRect();
+          return {
+            page: document.documentElement.scrollWidth,
+            cursor: cells.top + ((terminal.buffer.active.cursorY + 1) * cells.height) / terminal.rows,
+            window: { width: document.documentElement.clientWidth, height: innerHeight },
+          };
+        });
+        assert.ok(page <= window.width, `the page is ${page} pixels wide in a window of ${window.width}`);
+        assert.ok(cursor <= window.height, `the prompt's row ends ${cursor} pixels down a window of ${window.height}`);
+      });
+    });
+
+    it("keeps the last screen when Enter, held down through the last answer, repeats", async () => {
+      await playing(site, async (game) => {
+        await game.page.keyboard.type("abc");
+        await game.page.keyboard.down("Enter");
+        assert.equal(await game.next(), "ended");
+        await game.page.keyboard.down("Enter");  // the key's repeat, on the focused Play again
+        await game.page.keyboard.up("Enter");
+        assert.equal(await game.page.evaluate(() => window.consolegames.state), "ended");
+        assert.match(await game.text(), /\[exit status 106\]$/);
       });
     });
 
