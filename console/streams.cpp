@@ -167,12 +167,22 @@ IoResult FdSink::WriteOrWait(std::span<const char> bytes) {
   return {done, 0};
 }
 
-// Any other output is waited for before the write: a file never keeps a
+// Any other output is waited for before each write: a file never keeps a
 // write waiting for long, and a terminal or socket that reports itself
-// ready takes a short write at once. After the interrupt it is only looked at.
+// ready takes a short write at once. A terminal or socket may take part of
+// a write and return with it when a stop breaks into its wait for room; the
+// rest is written when the program goes on. A file that takes part of a
+// write fails the next one, and a write that takes nothing ends the try.
+// After the interrupt the output is only looked at.
 IoResult FdSink::WriteWhenReady(std::span<const char> bytes) {
-  if (interrupted != 0 ? !ReadyNow(fd_) : !AwaitReady(fd_, POLLOUT)) return {0, EINTR};
-  return WriteOnce(fd_, bytes);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    if (interrupted != 0 ? !ReadyNow(fd_) : !AwaitReady(fd_, POLLOUT)) return {done, EINTR};
+    const IoResult result = WriteOnce(fd_, bytes.subspan(done));
+    done += result.count;
+    if (result.error != 0 || result.count == 0) return {done, result.error};
+  }
+  return {done, 0};
 }
 
 }  // namespace console
