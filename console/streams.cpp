@@ -70,19 +70,22 @@ IoResult WriteOnce(int fd, std::span<const char> bytes) {
   }
 }
 
-// A description of the pipe behind fd of its own, in non-blocking mode, or
-// -1 where none can be had (no /proc, no reader any more). The description
-// fd shares with the shell and every other writer of the pipe must keep its
-// flags; and the readiness poll alone will not do, as it reports a pipe
-// writable only while a whole page of it is free, although a short write
-// would still be taken into the last one. The write with RWF_NOWAIT does the
-// same for pipes, but only on recent kernels. The description is kept clear
-// of the standard descriptors, which may be closed and so free.
-int OpenPipeWithoutBlocking(int fd) {
+// A description of the pipe or terminal behind fd of its own, in
+// non-blocking mode, or -1 where none can be had (no /proc, no reader any
+// more, a terminal of another user). The description fd shares with the
+// shell and every other writer must keep its flags. A blocking write to a
+// full pipe or terminal would wait with the interrupt held off, and the
+// readiness poll alone will not do, as it reports a pipe writable only
+// while a whole page of it is free, although a short write would still be
+// taken into the last one. The write with RWF_NOWAIT does the same for
+// pipes, but only on recent kernels, and not for terminals. The description
+// is kept clear of the standard descriptors, which may be closed and so
+// free, and never makes a terminal the controlling one.
+int OpenWithoutBlocking(int fd) {
   char path[32] = "/proc/self/fd/";
   char* end = path + std::strlen(path);
   *std::to_chars(end, path + sizeof path - 1, fd).ptr = '\0';
-  const int opened = open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  const int opened = open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (opened < 0 || opened > STDERR_FILENO) return opened;
   const int moved = fcntl(opened, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
   close(opened);
@@ -139,27 +142,28 @@ FdSink::FdSink(int fd) : fd_(fd) {
   struct stat status {};
   const bool known = fstat(fd, &status) == 0;
   characterDevice_ = known && S_ISCHR(status.st_mode);
-  if (known && S_ISFIFO(status.st_mode)) pipe_ = OpenPipeWithoutBlocking(fd);
+  if (known && (S_ISFIFO(status.st_mode) || isatty(fd) == 1)) own_ = OpenWithoutBlocking(fd);
 }
 
 FdSink::~FdSink() {
-  if (pipe_ >= 0) close(pipe_);
+  if (own_ >= 0) close(own_);
 }
 
 IoResult FdSink::Write(std::span<const char> bytes) {
-  return Checked(pipe_ >= 0 ? WriteOrWait(bytes) : WriteWhenReady(bytes));
+  return Checked(own_ >= 0 ? WriteOrWait(bytes) : WriteWhenReady(bytes));
 }
 
-// The write is tried first and waits only while the pipe takes nothing, so
-// that a pipe fills to its capacity; the wait lets the interrupt in. A pipe
-// takes a write of up to PIPE_BUF bytes whole or not at all.
+// The write is tried first and waits only while the output takes nothing,
+// so that a pipe fills to its capacity; the wait lets the interrupt in. A
+// pipe takes a write of up to PIPE_BUF bytes whole or not at all, a
+// terminal as much as it has room for.
 IoResult FdSink::WriteOrWait(std::span<const char> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const IoResult result = WriteOnce(pipe_, bytes.subspan(done));
+    const IoResult result = WriteOnce(own_, bytes.subspan(done));
     done += result.count;
     if (result.error == EAGAIN) {
-      if (!AwaitReady(pipe_, POLLOUT)) return {done, EINTR};
+      if (!AwaitReady(own_, POLLOUT)) return {done, EINTR};
     } else if (result.error != 0) {
       return {done, result.error};
     }

@@ -166,28 +166,32 @@ def on_separate_processors():
 
 
 class ATerminalNobodyReads(unittest.TestCase):
-    def test_a_stop_while_a_write_waits_for_room_does_not_end_the_program(self):
-        # The echo of the typed lines takes the room a write found, so that
-        # the write, part done, waits for more; the stop cuts it short there,
-        # and when continued the program goes on with the rest.
-        given = INFO["before"] + INFO["again"] * ((3000 - len(INFO["before"])) // len(INFO["again"]))
-        pid, terminal = pty.fork()
-        if pid == 0:
+    """The program on a terminal that shows nothing more: the echo of the
+    typed lines takes the room a write found, so that the write, part done,
+    waits for more."""
+
+    def setUp(self):
+        self.given = INFO["before"] + INFO["again"] * ((3000 - len(INFO["before"])) // len(INFO["again"]))
+        self.pid, self.terminal = pty.fork()
+        if self.pid == 0:
             as_a_shell_leaves_them()
             os.execv(EXECUTABLE, [EXECUTABLE])
-        try:
-            os.write(terminal, given + b"\x04")
-            time.sleep(0.5)  # the terminal is full, and the program waits in a write
-            for number in (signal.SIGSTOP, signal.SIGCONT):
-                os.kill(pid, number)
-                time.sleep(0.1)
-            shown = b""
-            while chunk := read_until_quiet(terminal, quiet=1.0):
-                shown += chunk
-            code = exit_code_within(pid, QUICK)
-        finally:
-            os.close(terminal)
-        self.assertEqual(code, 0, shown[-80:])
+        self.addCleanup(os.close, self.terminal)
+        os.write(self.terminal, self.given + b"\x04")
+        time.sleep(0.5)  # the terminal is full, and the program waits in a write
+
+    def test_a_stop_in_the_wait_does_not_end_the_program(self):
+        for number in (signal.SIGSTOP, signal.SIGCONT):
+            os.kill(self.pid, number)
+            time.sleep(0.1)
+        shown = b""
+        while chunk := read_until_quiet(self.terminal, quiet=1.0):
+            shown += chunk
+        self.assertEqual(exit_code_within(self.pid, QUICK), 0, shown[-80:])
+
+    def test_the_interrupt_ends_the_wait_at_once_with_255(self):
+        os.kill(self.pid, signal.SIGINT)
+        self.assertEqual(exit_code_within(self.pid, QUICK), 255)
 
 
 class TheInterruptWithTheEndOfInput(unittest.TestCase):
