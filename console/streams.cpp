@@ -92,6 +92,13 @@ int OpenWithoutBlocking(int fd) {
   return moved;
 }
 
+// Whether fd is open for writing. A description of the sink's own must not
+// write where fd itself refuses to, as the reading end of a pipe does.
+bool Writable(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
+}
+
 }  // namespace
 
 bool InterruptArrived() {
@@ -138,18 +145,21 @@ IoResult FdSource::Read(std::span<char> into) {
   return Checked(result);
 }
 
-FdSink::FdSink(int fd) : fd_(fd) {
+FdSink::FdSink(int fd) : fd_(fd), writable_(Writable(fd)) {
   struct stat status {};
   const bool known = fstat(fd, &status) == 0;
   characterDevice_ = known && S_ISCHR(status.st_mode);
-  if (known && (S_ISFIFO(status.st_mode) || isatty(fd) == 1)) own_ = OpenWithoutBlocking(fd);
+  if (known && (S_ISFIFO(status.st_mode) || isatty(fd) == 1) && writable_) own_ = OpenWithoutBlocking(fd);
 }
 
 FdSink::~FdSink() {
   if (own_ >= 0) close(own_);
 }
 
+// A descriptor closed or not open for writing is not waited for, as it may
+// never be ready: the write refuses the bytes at once.
 IoResult FdSink::Write(std::span<const char> bytes) {
+  if (!writable_) return Checked(WriteOnce(fd_, bytes));
   return Checked(own_ >= 0 ? WriteOrWait(bytes) : WriteWhenReady(bytes));
 }
 

@@ -63,6 +63,7 @@ class FdSink final : public ByteSink {
   IoResult WriteWhenReady(std::span<const char> bytes);
 
   int fd_;
+  bool writable_;  // fd is open for writing
   int own_ = -1;  // a non-blocking description of fd's pipe or terminal, of this sink's own
   bool characterDevice_;
 };

@@ -267,9 +267,18 @@ class OutputFaults(unittest.TestCase):
         os.close(writer)
         self.assertEqual(code, errno.EPIPE)
 
-    def test_standard_output_closed_gives_9(self):
-        code, _, _ = run(self.given, stdout=None, preexec=lambda: os.close(1))
-        self.assertEqual(code, errno.EBADF)
+    def test_standard_output_closed_or_not_open_for_writing_gives_9(self):
+        reader, writer = os.pipe()
+        cases = {"closed": dict(stdout=None, preexec=lambda: os.close(1)),
+                 "the reading end of a pipe": dict(stdout=reader)}
+        try:
+            for label, how in cases.items():
+                with self.subTest(label):
+                    code, _, _ = run(self.given, **how)
+                    self.assertEqual(code, errno.EBADF)
+        finally:
+            os.close(reader)
+            os.close(writer)
 
 
 class InputFaults(unittest.TestCase):
