@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,6 +100,13 @@ bool Writable(int fd) {
   return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
 }
 
+// Whether fd is a terminal that opening it anew gives again. The
+// controlling side of a pseudo-terminal is not: it would give a new one.
+bool IsTerminal(int fd) {
+  int number = 0;
+  return isatty(fd) == 1 && ioctl(fd, TIOCGPTN, &number) != 0;
+}
+
 }  // namespace
 
 bool InterruptArrived() {
@@ -149,7 +157,7 @@ FdSink::FdSink(int fd) : fd_(fd), writable_(Writable(fd)) {
   struct stat status {};
   const bool known = fstat(fd, &status) == 0;
   characterDevice_ = known && S_ISCHR(status.st_mode);
-  if (known && (S_ISFIFO(status.st_mode) || isatty(fd) == 1) && writable_) own_ = OpenWithoutBlocking(fd);
+  if (known && (S_ISFIFO(status.st_mode) || IsTerminal(fd)) && writable_) own_ = OpenWithoutBlocking(fd);
 }
 
 FdSink::~FdSink() {

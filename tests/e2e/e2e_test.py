@@ -17,6 +17,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import tty
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -212,6 +213,17 @@ class WrittenOut(unittest.TestCase):
         self.assertEqual(spawned.finish(), 0)
         self.assertEqual(early, opening[:len(opening) // BUFFER * BUFFER], "the full buffers, and no more")
         self.assertEqual(out, whole)
+
+    def test_into_the_controlling_side_of_a_pseudo_terminal_reaches_the_other_side(self):
+        controller, other = os.openpty()
+        try:
+            tty.setraw(other)
+            code, _, _ = run(stdin=subprocess.DEVNULL, stdout=controller, env=at_clock())
+            shown = read_for_a_while(other)
+        finally:
+            os.close(controller)
+            os.close(other)
+        self.assertEqual((code, shown), (0, run(env=at_clock())[1]))
 
 
 class Interrupt(unittest.TestCase):
