@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,23 +71,40 @@ IoResult WriteOnce(int fd, std::span<const char> bytes) {
   }
 }
 
-// A description of the pipe behind fd of its own, in non-blocking mode, or
-// -1 where none can be had (no /proc, no reader any more). The description
-// fd shares with the shell and every other writer of the pipe must keep its
-// flags; and the readiness poll alone will not do, as it reports a pipe
-// writable only while a whole page of it is free, although a short write
-// would still be taken into the last one. The write with RWF_NOWAIT does the
-// same for pipes, but only on recent kernels. The description is kept clear
-// of the standard descriptors, which may be closed and so free.
-int OpenPipeWithoutBlocking(int fd) {
+// A description of the pipe or terminal behind fd of its own, in
+// non-blocking mode, or -1 where none can be had (no /proc, no reader any
+// more, a terminal of another user). The description fd shares with the
+// shell and every other writer must keep its flags. A blocking write to a
+// full pipe or terminal would wait with the interrupt held off, and the
+// readiness poll alone will not do, as it reports a pipe writable only
+// while a whole page of it is free, although a short write would still be
+// taken into the last one. The write with RWF_NOWAIT does the same for
+// pipes, but only on recent kernels, and not for terminals. The description
+// is kept clear of the standard descriptors, which may be closed and so
+// free, and never makes a terminal the controlling one.
+int OpenWithoutBlocking(int fd) {
   char path[32] = "/proc/self/fd/";
   char* end = path + std::strlen(path);
   *std::to_chars(end, path + sizeof path - 1, fd).ptr = '\0';
-  const int opened = open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  const int opened = open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (opened < 0 || opened > STDERR_FILENO) return opened;
   const int moved = fcntl(opened, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
   close(opened);
   return moved;
+}
+
+// Whether fd is open for writing. A description of the sink's own must not
+// write where fd itself refuses to, as the reading end of a pipe does.
+bool Writable(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
+}
+
+// Whether fd is a terminal that opening it anew gives again. The
+// controlling side of a pseudo-terminal is not: it would give a new one.
+bool IsTerminal(int fd) {
+  int number = 0;
+  return isatty(fd) == 1 && ioctl(fd, TIOCGPTN, &number) != 0;
 }
 
 }  // namespace
@@ -135,31 +153,35 @@ IoResult FdSource::Read(std::span<char> into) {
   return Checked(result);
 }
 
-FdSink::FdSink(int fd) : fd_(fd) {
+FdSink::FdSink(int fd) : fd_(fd), writable_(Writable(fd)) {
   struct stat status {};
   const bool known = fstat(fd, &status) == 0;
   characterDevice_ = known && S_ISCHR(status.st_mode);
-  if (known && S_ISFIFO(status.st_mode)) pipe_ = OpenPipeWithoutBlocking(fd);
+  if (known && (S_ISFIFO(status.st_mode) || IsTerminal(fd)) && writable_) own_ = OpenWithoutBlocking(fd);
 }
 
 FdSink::~FdSink() {
-  if (pipe_ >= 0) close(pipe_);
+  if (own_ >= 0) close(own_);
 }
 
+// A descriptor closed or not open for writing is not waited for, as it may
+// never be ready: the write refuses the bytes at once.
 IoResult FdSink::Write(std::span<const char> bytes) {
-  return Checked(pipe_ >= 0 ? WriteOrWait(bytes) : WriteWhenReady(bytes));
+  if (!writable_) return Checked(WriteOnce(fd_, bytes));
+  return Checked(own_ >= 0 ? WriteOrWait(bytes) : WriteWhenReady(bytes));
 }
 
-// The write is tried first and waits only while the pipe takes nothing, so
-// that a pipe fills to its capacity; the wait lets the interrupt in. A pipe
-// takes a write of up to PIPE_BUF bytes whole or not at all.
+// The write is tried first and waits only while the output takes nothing,
+// so that a pipe fills to its capacity; the wait lets the interrupt in. A
+// pipe takes a write of up to PIPE_BUF bytes whole or not at all, a
+// terminal as much as it has room for.
 IoResult FdSink::WriteOrWait(std::span<const char> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const IoResult result = WriteOnce(pipe_, bytes.subspan(done));
+    const IoResult result = WriteOnce(own_, bytes.subspan(done));
     done += result.count;
     if (result.error == EAGAIN) {
-      if (!AwaitReady(pipe_, POLLOUT)) return {done, EINTR};
+      if (!AwaitReady(own_, POLLOUT)) return {done, EINTR};
     } else if (result.error != 0) {
       return {done, result.error};
     }
@@ -167,12 +189,22 @@ IoResult FdSink::WriteOrWait(std::span<const char> bytes) {
   return {done, 0};
 }
 
-// Any other output is waited for before the write: a file never keeps a
+// Any other output is waited for before each write: a file never keeps a
 // write waiting for long, and a terminal or socket that reports itself
-// ready takes a short write at once. After the interrupt it is only looked at.
+// ready takes a short write at once. A terminal or socket may take part of
+// a write and return with it when a stop breaks into its wait for room; the
+// rest is written when the program goes on. A file that takes part of a
+// write fails the next one, and a write that takes nothing ends the try.
+// After the interrupt the output is only looked at.
 IoResult FdSink::WriteWhenReady(std::span<const char> bytes) {
-  if (interrupted != 0 ? !ReadyNow(fd_) : !AwaitReady(fd_, POLLOUT)) return {0, EINTR};
-  return WriteOnce(fd_, bytes);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    if (interrupted != 0 ? !ReadyNow(fd_) : !AwaitReady(fd_, POLLOUT)) return {done, EINTR};
+    const IoResult result = WriteOnce(fd_, bytes.subspan(done));
+    done += result.count;
+    if (result.error != 0 || result.count == 0) return {done, result.error};
+  }
+  return {done, 0};
 }
 
 }  // namespace console

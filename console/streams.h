@@ -63,7 +63,8 @@ class FdSink final : public ByteSink {
   IoResult WriteWhenReady(std::span<const char> bytes);
 
   int fd_;
-  int pipe_ = -1;  // a non-blocking description of fd's pipe, of this sink's own
+  bool writable_;  // fd is open for writing
+  int own_ = -1;  // a non-blocking description of fd's pipe or terminal, of this sink's own
   bool characterDevice_;
 };
 

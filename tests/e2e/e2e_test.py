@@ -18,6 +18,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import tty
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -214,6 +215,17 @@ class WrittenOut(unittest.TestCase):
         self.assertEqual(early, opening[:len(opening) // BUFFER * BUFFER], "the full buffers, and no more")
         self.assertEqual(out, whole)
 
+    def test_into_the_controlling_side_of_a_pseudo_terminal_reaches_the_other_side(self):
+        controller, other = os.openpty()
+        try:
+            tty.setraw(other)
+            code, _, _ = run(stdin=subprocess.DEVNULL, stdout=controller, env=at_clock())
+            shown = read_for_a_while(other)
+        finally:
+            os.close(controller)
+            os.close(other)
+        self.assertEqual((code, shown), (0, run(env=at_clock())[1]))
+
 
 class Interrupt(unittest.TestCase):
     def test_at_a_prompt_into_a_file_gives_255_with_the_output_written(self):
@@ -268,9 +280,18 @@ class OutputFaults(unittest.TestCase):
         os.close(writer)
         self.assertEqual(code, errno.EPIPE)
 
-    def test_standard_output_closed_gives_9(self):
-        code, _, _ = run(self.given, stdout=None, preexec=lambda: os.close(1))
-        self.assertEqual(code, errno.EBADF)
+    def test_standard_output_closed_or_not_open_for_writing_gives_9(self):
+        reader, writer = os.pipe()
+        cases = {"closed": dict(stdout=None, preexec=lambda: os.close(1)),
+                 "the reading end of a pipe": dict(stdout=reader)}
+        try:
+            for label, how in cases.items():
+                with self.subTest(label):
+                    code, _, _ = run(self.given, **how)
+                    self.assertEqual(code, errno.EBADF)
+        finally:
+            os.close(reader)
+            os.close(writer)
 
 
 class InputFaults(unittest.TestCase):

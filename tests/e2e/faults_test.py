@@ -163,6 +163,35 @@ def on_separate_processors():
     return lambda: os.sched_setaffinity(0, processors[1:])
 
 
+class ATerminalNobodyReads(unittest.TestCase):
+    """The program on a terminal that shows nothing more: the echo of the
+    typed lines takes the room a write found, so that the write, part done,
+    waits for more."""
+
+    def setUp(self):
+        self.given = INFO["before"] + INFO["again"] * ((3000 - len(INFO["before"])) // len(INFO["again"]))
+        self.pid, self.terminal = pty.fork()
+        if self.pid == 0:
+            as_a_shell_leaves_them()
+            os.execv(EXECUTABLE, [EXECUTABLE])
+        self.addCleanup(os.close, self.terminal)
+        os.write(self.terminal, self.given + b"\x04")
+        time.sleep(0.5)  # the terminal is full, and the program waits in a write
+
+    def test_a_stop_in_the_wait_does_not_end_the_program(self):
+        for number in (signal.SIGSTOP, signal.SIGCONT):
+            os.kill(self.pid, number)
+            time.sleep(0.1)
+        shown = b""
+        while chunk := read_until_quiet(self.terminal, quiet=1.0):
+            shown += chunk
+        self.assertEqual(exit_code_within(self.pid, QUICK), 0, shown[-80:])
+
+    def test_the_interrupt_ends_the_wait_at_once_with_255(self):
+        os.kill(self.pid, signal.SIGINT)
+        self.assertEqual(exit_code_within(self.pid, QUICK), 255)
+
+
 class TheInterruptWithTheEndOfInput(unittest.TestCase):
     def setUp(self):
         processors = os.sched_getaffinity(0)
