@@ -53,12 +53,20 @@ bool ReadyNow(int fd) {
   return poll(&wanted, 1, 0) != 0;
 }
 
-// One system read, retried when a signal other than the interrupt breaks in.
+// One system read, retried when a signal other than the interrupt breaks
+// in. Input shared with a program that made it non-blocking (the flag
+// belongs to the description, not to us) is waited for, as a blocking read
+// would wait.
 IoResult ReadOnce(int fd, std::span<char> into) {
   for (;;) {
     const ssize_t count = read(fd, into.data(), into.size());
     if (count >= 0) return {static_cast<std::size_t>(count), 0};
-    if (errno != EINTR) return {0, errno};
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      pollfd wanted{fd, POLLIN, 0};
+      poll(&wanted, 1, -1);
+    } else if (errno != EINTR) {
+      return {0, errno};
+    }
   }
 }
 

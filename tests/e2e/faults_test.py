@@ -241,6 +241,23 @@ class TheInterruptWithTheEndOfInput(unittest.TestCase):
                 os.close(terminal)
 
 
+class NonBlockingInput(unittest.TestCase):
+    """Input whose description another program made non-blocking is waited
+    for like any other: the answers, typed late, are read."""
+
+    def test_answers_that_come_late_are_read_as_if_given_at_once(self):
+        given = INFO["before"] + INFO["again"]
+        reader, writer = os.pipe()
+        os.set_blocking(reader, False)
+        proc = start(reader, subprocess.PIPE, env=FIXED_CLOCK)
+        os.close(reader)
+        time.sleep(0.2)
+        os.write(writer, given)
+        os.close(writer)
+        out, _ = proc.communicate(timeout=10)
+        self.assertEqual((proc.returncode, out), run(given))
+
+
 class TheLastWriteOut(unittest.TestCase):
     """The output that goes out as the program ends."""
 
