@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 /* Runs a program and writes its peak resident memory in KiB to standard
    error. The kernel counts the memory of the process that calls exec into
    that peak, so the program is started from this small static process and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 # `cpack -G DEB` in the build directory makes a Debian package of the suite:
 # the games in /usr/games, their pages in /usr/share/man/man6.
 set(CPACK_GENERATOR DEB)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 # What the build and its tools know of each program of CONSOLE_PROGRAMS: its
 # folder, and there the facts of program.json (see "Adding a game" in
 # README.md).

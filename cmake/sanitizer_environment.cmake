@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 # Read by ctest in a sanitized build, before any test runs; options given in
 # the environment already come last and so win.
 #

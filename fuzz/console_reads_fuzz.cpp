@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Drives the console's reads over the fuzzer's bytes. The first byte gives
 // the number of reads in a round and whether the output is a terminal, the
 // second how the input arrives, the next ones pick the reads of the round;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Plays one program's whole dialogue on the fuzzer's bytes as its input.
 // PROGRAM names the program (see CMakeLists.txt).
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 #include "hitstand/rounds.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 #include "console/program.h"
 #include "radixquiz/radixquiz.h"
 

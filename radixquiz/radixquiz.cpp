@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 #include "radixquiz/radixquiz.h"
 
 #include "console/shortstring.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: BSD-2-Clause
 """The example sessions of the README and of the manual pages come from the
 transcripts. Each stands under a line that names its source, in the README
 

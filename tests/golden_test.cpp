@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Plays every transcript, <program>/transcripts/<case>.txt, in-process at a
 // terminal and compares the output and the exit code byte for byte, then
 // where the typed lines stand. With --refresh it rewrites instead each

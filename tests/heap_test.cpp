@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Every program keeps its state in place: once it runs, no round of play may
 // take memory from the heap, however long the session. The allocator of this
 // test binary is replaced by a counter in front of the C library's own.

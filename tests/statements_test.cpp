@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // How the output of the transcripts, <program>/transcripts/<case>.txt, goes
 // out: at a terminal once at the end of every write statement, into a pipe
 // or a file in whole buffers.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 """The one-file transcripts, <program>/transcripts/<case>.txt, read for the
 tests that run the built programs (see tests/support/transcript.h for the
 form). Run as a script, it prints the input of each transcript named, which

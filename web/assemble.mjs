@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Assembles the static site from the games built to WebAssembly:
 //
 //   node web/assemble.mjs GAMES_DIR SITE_DIR SINGLE_FILE PROGRAM...

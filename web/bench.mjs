@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Figures of the web build, after web/build:  node web/bench.mjs [LOADS]
 //
 // - first prompt: from the start of the navigation to the first prompt

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The entry point of one game in a web page, built once per game with GAME
 // naming its namespace. The page calls play() on a fresh module instance
 // for every run and gets the exit code when the program has ended.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: BSD-2-Clause
 """End-to-end tests of one built program: exit codes, when output is written
 out, the keyboard interrupt, input and output faults, and the end of input.
 

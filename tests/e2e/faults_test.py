@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: BSD-2-Clause
 """End-to-end tests of one built program where its output and input meet
 their limits: a pipe that nobody reads, the keyboard interrupt that comes
 with the end of the input, output that fails at the normal end.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: BSD-2-Clause
 """Installs the suite the way a distribution would and checks what lands.
 
 InstalledTree: `cmake --install` into a scratch DESTDIR: every game and its

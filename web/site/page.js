@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The game page: a game in its terminal, and in the single-file build the
 // list of games too.
 //

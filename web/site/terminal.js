@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The terminal of the game page: an xterm.js screen with the line
 // discipline of a terminal in canonical mode in front of the program.
 //

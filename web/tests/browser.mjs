@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The browser side of the tests: Chromium as installed on the machine,
 // driven by playwright-core, the site served by python3's http.server and
 // the single-file build opened from disk, and a game page to play.

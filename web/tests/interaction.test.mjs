@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The page as a player meets it, served and from the single file: the
 // terminal's line editing, the end of input and the interrupt from the
 // keyboard, the stop, playing again, the start page and what the page loads.

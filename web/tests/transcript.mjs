@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The one-file transcript of a session: a header of `clock` and `exit`
 // lines, an empty line, then the screen, where each line the player types
 // stands as «text» where the program reads it, followed by the "\n" that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Every transcript of every program, replayed in the browser, served and
 // from the single file: each typed line is typed when the program waits for
 // it, Ctrl-D ends the input when the transcript's lines are used up, and the
