@@ -7,7 +7,8 @@ from the dialogue is one the program writes. "reads as Y" must give the
 session Y gives, at the same clock reading; "stops the game with exit
 status N" must end the game with the stop message and N.
 
-Run as: pages_test.py SOURCE_DIR NAME=EXECUTABLE ...
+Run as: pages_test.py SOURCE_DIR NAME=EXECUTABLE ..., with FAKETIME_LIBRARY in
+the environment: the path of libfaketime.
 """
 import json
 import os
@@ -38,7 +39,7 @@ def answers_to_a_number(program):
 LEAD_IN = {program: answers_to_a_number(program) for program in PROGRAMS if answers_to_a_number(program) is not None}
 EXAMPLE = re.compile(r"^\.TP(?: \d+)?\n\.B (\S+)\n(?:\(.*?\) )?"
                      r"(?:reads as (\S+)|stops the game with exit status (\d+))$", re.M)
-FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+FAKETIME = os.environ["FAKETIME_LIBRARY"]  # libfaketime, as the build found it
 STOP_MESSAGE = re.compile(rb"Runtime error (\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}\.\n\Z")
 
 

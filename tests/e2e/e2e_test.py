@@ -5,7 +5,8 @@ out, the keyboard interrupt, input and output faults, and the end of input.
 
 Run as: e2e_test.py PROGRAM EXECUTABLE FOLDER, the folder holding the
 program's program.json and transcripts, with BUFFERSIZE in the
-environment: the bytes of the console's output buffer.
+environment (the bytes of the console's output buffer) and FAKETIME_LIBRARY
+(the path of libfaketime).
 """
 import errno
 import json
@@ -37,7 +38,7 @@ with open(os.path.join(FOLDER, "program.json")) as facts:
 INFO["first_prompt"] = transcript.first_prompt(transcript.cases(TRANSCRIPTS_DIR))
 BUFFER = int(os.environ["BUFFERSIZE"])
 STOP_MESSAGE = re.compile(rb"Runtime error (\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}\.\n\Z")
-FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+FAKETIME = os.environ["FAKETIME_LIBRARY"]  # libfaketime, as the build found it
 QUICK = 1.0  # seconds within which a program must end once its input has
 
 

@@ -5,8 +5,8 @@ their limits: a pipe that nobody reads, the keyboard interrupt that comes
 with the end of the input, output that fails at the normal end.
 
 Run as: faults_test.py PROGRAM EXECUTABLE FOLDER, the folder holding the
-program's program.json, with BUFFERSIZE in the environment: the bytes of the
-console's output buffer.
+program's program.json, with BUFFERSIZE in the environment (the bytes of
+the console's output buffer) and FAKETIME_LIBRARY (the path of libfaketime).
 """
 import array
 import errno
@@ -34,7 +34,7 @@ with open(os.path.join(FOLDER, "program.json")) as facts:
     FACTS = json.load(facts)
 READS_A_NUMBER = FACTS["to_a_number"] is not None
 INFO = dict(before=(FACTS["to_a_number"] or "").encode(), again=FACTS["again"].encode())
-FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+FAKETIME = os.environ["FAKETIME_LIBRARY"]  # libfaketime, as the build found it
 FIXED_CLOCK = dict(os.environ, TZ="UTC", FAKETIME="2026-12-22 00:00:00.005", LD_PRELOAD=FAKETIME)
 STOP_MESSAGE = re.compile(rb"Runtime error \d{3} at [0-9A-F]{4}:[0-9A-F]{4}\.\n\Z")
 BUFFERSIZE = int(os.environ["BUFFERSIZE"])
