@@ -3,13 +3,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <setjmp.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
-#include <setjmp.h>
 #include <csignal>
 #include <cstring>
 

@@ -84,7 +84,10 @@ std::string Format(const Case& c) {
   std::string text;
   if (!c.clock.empty()) {
     text += "clock";
-    for (const console::TimeOfDay& t : c.clock) text += " " + script::Reading(t);
+    for (const console::TimeOfDay& t : c.clock) {
+      text += ' ';
+      text += script::Reading(t);
+    }
     text += "\n";
   }
   text += "exit " + std::to_string(c.exitCode) + "\n\n";
