@@ -3,9 +3,8 @@
 # A build a distribution can ship: the same bytes from any directory, and
 # hardened the way Debian hardens its programs.
 
-# No absolute path of the trees in the objects: source file names (the
-# stop locations among them) and the debugging information's directories
-# read relative to the tree. The build directory comes last, so that it
+# No absolute path of the trees in the objects: source file names and the
+# debugging information's directories read relative to the tree. The build directory comes last, so that it
 # wins when it lies inside the source directory.
 add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
 
