@@ -5,7 +5,6 @@
 // transcript's exit code and screen from what the program now does.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -20,11 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using CaseFile = transcript::File;
+std::vector<transcript::File> CaseFiles() { return transcript::Files(SOURCE_DIR, programs::Names()); }
 
-std::vector<CaseFile> CaseFiles() { return transcript::Files(SOURCE_DIR, programs::Names()); }
-
-transcript::Played Play(const CaseFile& file, const transcript::Case& c) {
+transcript::Played Play(const transcript::File& file, const transcript::Case& c) {
   return transcript::PlayAtATerminal(programs::Named(file.program).play, c.input, transcript::Readings(c));
 }
 
@@ -53,7 +50,7 @@ std::string Diff(std::string_view expected, std::string_view actual) {
   return testing::internal::edit_distance::CreateUnifiedDiff(VisibleLines(expected), VisibleLines(actual));
 }
 
-class Golden : public testing::TestWithParam<CaseFile> {};
+class Golden : public testing::TestWithParam<transcript::File> {};
 
 // The output must be the transcript's byte for byte; a failure shows the
 // screens, the transcript's (-) and the one of this run (+).
@@ -90,7 +87,7 @@ TEST_P(Golden, EveryPrefixCutAtALineEndEndsInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transcripts, Golden, testing::ValuesIn(CaseFiles()),
-                         [](const testing::TestParamInfo<CaseFile>& param) {
+                         [](const testing::TestParamInfo<transcript::File>& param) {
                            std::string name = param.param.program + "_" + param.param.path.stem().string();
                            for (char& ch : name) {
                              if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
@@ -102,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Transcripts, Golden, testing::ValuesIn(CaseFiles()),
 // readings and typed lines; tells which files changed.
 int Refresh() {
   int changed = 0;
-  for (const CaseFile& file : CaseFiles()) {
+  for (const transcript::File& file : CaseFiles()) {
     transcript::Case c = transcript::Load(file.path);
     const transcript::Played run = Play(file, c);
     const std::string before = transcript::Format(c);

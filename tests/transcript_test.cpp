@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // The C++ transcript reader and writer on the made-up cases that every
-// reader of the suite is tested on.
+// reader of the suite is tested on, and the listing of the transcripts.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "tests/support/script.h"
@@ -49,6 +52,25 @@ TEST(Transcript, WritesWhatItReads) {
     EXPECT_EQ(again.output, expected.output);
     EXPECT_EQ(transcript::Format(again), written);
   }
+}
+
+// Only the *.txt of a transcripts folder are transcripts, whatever else
+// stands there; a program without the folder has none.
+TEST(Transcript, FilesAreTheTxtOfEachTranscriptsFolder) {
+  std::string folder = testing::TempDir() + "transcript_files.XXXXXX";
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const std::filesystem::path root = folder;
+  std::filesystem::create_directories(root / "one" / "transcripts");
+  for (const char* name : {"b.txt", "README", "a.txt", "notes.md"}) {
+    std::ofstream(root / "one" / "transcripts" / name) << "exit 0\n\n";
+  }
+  const std::string_view programs[] = {"one", "none"};
+  std::vector<std::string> found;
+  for (const transcript::File& file : transcript::Files(root, programs)) {
+    found.push_back(file.program + "/" + file.path.filename().string());
+  }
+  EXPECT_EQ(found, (std::vector<std::string>{"one/a.txt", "one/b.txt"}));
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -31,12 +31,12 @@ std::vector<std::string_view> Words(std::string_view line) {
 }
 
 int ExitCode(std::string_view word) {
-  if (word.empty() || word.size() > 3 || !std::all_of(word.begin(), word.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+  const bool digits = !word.empty() && word.size() <= 3 &&
+                      std::all_of(word.begin(), word.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+  if (!digits || std::stoi(std::string(word)) > 255) {
     NotATranscript("an exit code is not a number from 0 to 255: " + std::string(word));
   }
-  const int code = std::stoi(std::string(word));
-  if (code > 255) NotATranscript("an exit code is not a number from 0 to 255: " + std::string(word));
-  return code;
+  return std::stoi(std::string(word));
 }
 
 // Reads one line of the header; `seen` holds the kinds of line read so far.
@@ -49,7 +49,9 @@ void ReadHeaderLine(std::string_view line, Case& c, std::string& seen) {
   }
   const std::vector<std::string_view> words = Words(line);
   const std::string_view kind = words.empty() ? "" : words[0];
-  if (kind != "clock" && kind != "exit") NotATranscript("a header line is neither a comment, clock nor exit: " + std::string(line));
+  if (kind != "clock" && kind != "exit") {
+    NotATranscript("a header line is neither a comment, clock nor exit: " + std::string(line));
+  }
   if (seen.find(kind) != seen.npos) NotATranscript("a second " + std::string(kind) + " line");
   seen += kind;
   if (kind == "clock" && words.size() >= 2) {
