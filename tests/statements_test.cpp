@@ -71,23 +71,23 @@ Writes LinesAndPrompts(const transcript::Case& c) {
   return lines;
 }
 
-// How many writes make each of the first lines and prompts of the screen;
+// The writes that make each of the first lines and prompts of the screen;
 // none may reach beyond its line or prompt.
-std::vector<int> WritesPerLine(const Writes& writes, const Writes& lines, std::size_t first) {
-  std::vector<int> counts;
+std::vector<Writes> ByLine(const Writes& writes, const Writes& lines, std::size_t first) {
+  std::vector<Writes> made;
   std::size_t write = 0;
   for (std::size_t line = 0; line < std::min(first, lines.size()); ++line) {
-    std::string made;
-    int count = 0;
-    while (made.size() < lines[line].size() && write < writes.size()) {
-      made += writes[write++];
-      ++count;
+    Writes pieces;
+    std::string text;
+    while (text.size() < lines[line].size() && write < writes.size()) {
+      pieces.push_back(writes[write++]);
+      text += pieces.back();
     }
-    EXPECT_EQ(made, lines[line]) << "a write reaches beyond line " << line + 1 << " of the screen";
-    if (made != lines[line]) break;
-    counts.push_back(count);
+    EXPECT_EQ(text, lines[line]) << "a write reaches beyond line " << line + 1 << " of the screen";
+    if (text != lines[line]) break;
+    made.push_back(pieces);
   }
-  return counts;
+  return made;
 }
 
 // The opening of one session of every program, as a terminal gets it: one
@@ -116,8 +116,14 @@ TEST(WriteOuts, AtATerminalOnePerStatement) {
     SCOPED_TRACE(c.transcript);
     const fs::path path = fs::path(SOURCE_DIR) / c.program / "transcripts" / (std::string(c.transcript) + ".txt");
     const Writes lines = LinesAndPrompts(transcript::Load(path));
-    const Writes writes = WriteOuts(c.program, path, /*terminal=*/true);
-    EXPECT_EQ(WritesPerLine(writes, lines, c.writes.size()), c.writes) << c.program;
+    const std::vector<Writes> made = ByLine(WriteOuts(c.program, path, /*terminal=*/true), lines, c.writes.size());
+    std::vector<int> counts;
+    std::string shown;  // the writes, "|" between them
+    for (const Writes& pieces : made) {
+      counts.push_back(static_cast<int>(pieces.size()));
+      for (const std::string& piece : pieces) shown += piece + "|";
+    }
+    EXPECT_EQ(counts, c.writes) << c.program << ": " << shown;
   }
 }
 
