@@ -50,13 +50,18 @@ export function parse(text) {
       continue;
     }
     const [word, ...values] = line.split(" ").filter((w) => w !== "");
-    if (word !== "clock" && word !== "exit") throw new Error(`a header line is neither a comment, clock nor exit: ${line}`);
+    if (word !== "clock" && word !== "exit") {
+      throw new Error(`a header line is neither a comment, clock nor exit: ${line}`);
+    }
     if (seen.has(word)) throw new Error(`a second ${word} line`);
     seen.add(word);
-    if (word === "clock" && values.length > 0) clock = values.map(reading);
-    else if (word === "exit" && values.length === 1 && /^\d{1,3}$/.test(values[0]) && Number(values[0]) <= 255) {
+    if (word === "clock" && values.length > 0) {
+      clock = values.map(reading);
+    } else if (word === "exit" && values.length === 1 && /^\d{1,3}$/.test(values[0]) && Number(values[0]) <= 255) {
       exit = Number(values[0]);
-    } else throw new Error(`a header line without its values: ${line}`);
+    } else {
+      throw new Error(`a header line without its values: ${line}`);
+    }
   }
   const screen = rest;
   const found = [...screen.matchAll(TYPED)];
