@@ -5,13 +5,11 @@
 // transcript's exit code and screen from what the program now does.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "tests/support/programs.h"
 #include "tests/support/script.h"
@@ -21,34 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CaseFile {
-  std::string program;
-  fs::path path;
-};
+std::vector<transcript::File> CaseFiles() { return transcript::Files(SOURCE_DIR, programs::Names()); }
 
-void PrintTo(const CaseFile& c, std::ostream* os) { *os << c.path.string(); }
-
-std::vector<CaseFile> CaseFiles() {
-  std::vector<CaseFile> files;
-  for (const programs::Entry& program : programs::All()) {
-    const fs::path folder = fs::path(SOURCE_DIR) / program.name / "transcripts";
-    if (!fs::is_directory(folder)) continue;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-      if (entry.path().extension() == ".txt") files.push_back({std::string(program.name), entry.path()});
-    }
-  }
-  std::sort(files.begin(), files.end(), [](const CaseFile& a, const CaseFile& b) { return a.path < b.path; });
-  return files;
-}
-
-transcript::Case Load(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return transcript::Parse(text.str());
-}
-
-transcript::Played Play(const CaseFile& file, const transcript::Case& c) {
+transcript::Played Play(const transcript::File& file, const transcript::Case& c) {
   return transcript::PlayAtATerminal(programs::Named(file.program).play, c.input, transcript::Readings(c));
 }
 
@@ -77,12 +50,12 @@ std::string Diff(std::string_view expected, std::string_view actual) {
   return testing::internal::edit_distance::CreateUnifiedDiff(VisibleLines(expected), VisibleLines(actual));
 }
 
-class Golden : public testing::TestWithParam<CaseFile> {};
+class Golden : public testing::TestWithParam<transcript::File> {};
 
 // The output must be the transcript's byte for byte; a failure shows the
 // screens, the transcript's (-) and the one of this run (+).
 TEST_P(Golden, MatchesTranscript) {
-  const transcript::Case c = Load(GetParam().path);
+  const transcript::Case c = transcript::Load(GetParam().path);
   const transcript::Played run = Play(GetParam(), c);
   const std::string screen = transcript::MaskedStop(run.screen);
   EXPECT_EQ(run.exitCode, c.exitCode);
@@ -97,7 +70,7 @@ TEST_P(Golden, MatchesTranscript) {
 
 // Input that ends early, at any line end, ends the program in order, at once.
 TEST_P(Golden, EveryPrefixCutAtALineEndEndsInOrder) {
-  const transcript::Case c = Load(GetParam().path);
+  const transcript::Case c = transcript::Load(GetParam().path);
   std::vector<std::size_t> cuts = {0};
   for (std::size_t at = c.input.find('\n'); at != std::string::npos && at + 1 < c.input.size();
        at = c.input.find('\n', at + 1)) {
@@ -114,7 +87,7 @@ TEST_P(Golden, EveryPrefixCutAtALineEndEndsInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transcripts, Golden, testing::ValuesIn(CaseFiles()),
-                         [](const testing::TestParamInfo<CaseFile>& param) {
+                         [](const testing::TestParamInfo<transcript::File>& param) {
                            std::string name = param.param.program + "_" + param.param.path.stem().string();
                            for (char& ch : name) {
                              if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
@@ -126,8 +99,8 @@ INSTANTIATE_TEST_SUITE_P(Transcripts, Golden, testing::ValuesIn(CaseFiles()),
 // readings and typed lines; tells which files changed.
 int Refresh() {
   int changed = 0;
-  for (const CaseFile& file : CaseFiles()) {
-    transcript::Case c = Load(file.path);
+  for (const transcript::File& file : CaseFiles()) {
+    transcript::Case c = transcript::Load(file.path);
     const transcript::Played run = Play(file, c);
     const std::string before = transcript::Format(c);
     c.exitCode = run.exitCode;

@@ -19,7 +19,7 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
-from transcript import TYPED  # noqa: E402
+import transcript  # noqa: E402
 
 SOURCE_DIR = sys.argv[1]
 PROGRAMS = dict(argument.split("=", 1) for argument in sys.argv[2:])
@@ -79,8 +79,8 @@ def quoted_dialogue(program):
 
 def dialogue_written(program):
     """All the program writes in its transcripts, the typed answers left out."""
-    return "".join(TYPED.sub("", path.read_text(encoding="utf-8"))
-                   for path in Path(SOURCE_DIR, program, "transcripts").glob("*.txt"))
+    return "".join(case.output.decode()
+                   for case in transcript.cases(Path(SOURCE_DIR, program, "transcripts")))
 
 
 class PageQuotes(unittest.TestCase):

@@ -4,9 +4,8 @@
 // or a file in whole buffers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "tests/support/programs.h"
@@ -19,28 +18,13 @@ namespace fs = std::filesystem;
 using console::Console;
 using Writes = std::vector<std::string>;
 
-transcript::Case Load(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return transcript::Parse(text.str());
-}
-
 // Every transcript of every program.
-std::vector<std::pair<std::string, fs::path>> Transcripts() {
-  std::vector<std::pair<std::string, fs::path>> found;
-  for (const programs::Entry& program : programs::All()) {
-    for (const auto& entry : fs::directory_iterator(fs::path(SOURCE_DIR) / program.name / "transcripts")) {
-      found.emplace_back(program.name, entry.path());
-    }
-  }
-  return found;
-}
+std::vector<transcript::File> Transcripts() { return transcript::Files(SOURCE_DIR, programs::Names()); }
 
 // The system writes of the transcript's run, at a terminal, which delivers
 // a line per read, or into a pipe.
 Writes WriteOuts(const std::string& program, const fs::path& path, bool terminal) {
-  const transcript::Case c = Load(path);
+  const transcript::Case c = transcript::Load(path);
   script::Session<> session(c.input, transcript::Readings(c), script::CaptureSink(terminal), {.byLine = terminal});
   session.Play(programs::Named(program).play);
   return session.output.writes;
@@ -71,54 +55,75 @@ TEST(WriteOuts, AtATerminalEachEndsAStatement) {
   }
 }
 
+// The screen's lines and prompts: the output of a case cut after every line
+// end and wherever the program reads a typed line.
+Writes LinesAndPrompts(const transcript::Case& c) {
+  Writes lines(1);
+  std::size_t read = 0;
+  for (std::size_t at = 0; at < c.output.size(); ++at) {
+    for (; read < c.typedAt.size() && c.typedAt[read] == at; ++read) {
+      if (!lines.back().empty()) lines.emplace_back();
+    }
+    lines.back() += c.output[at];
+    if (c.output[at] == '\n') lines.emplace_back();
+  }
+  if (lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+// The writes that make each of the first lines and prompts of the screen;
+// none may reach beyond its line or prompt.
+std::vector<Writes> ByLine(const Writes& writes, const Writes& lines, std::size_t first) {
+  std::vector<Writes> made;
+  std::size_t write = 0;
+  for (std::size_t line = 0; line < std::min(first, lines.size()); ++line) {
+    Writes pieces;
+    std::string text;
+    while (text.size() < lines[line].size() && write < writes.size()) {
+      pieces.push_back(writes[write++]);
+      text += pieces.back();
+    }
+    EXPECT_EQ(text, lines[line]) << "a write reaches beyond line " << line + 1 << " of the screen";
+    if (text != lines[line]) break;
+    made.push_back(pieces);
+  }
+  return made;
+}
+
 // The opening of one session of every program, as a terminal gets it: one
-// write for every prompt, every message line and every piece a program
-// writes in a loop.
+// write for every prompt and every message line, and for every piece of a
+// line that a program writes in pieces.
 TEST(WriteOuts, AtATerminalOnePerStatement) {
   struct Case {
     const char* program;
     const char* transcript;
-    Writes first;  // the first system writes
+    std::vector<int> writes;  // the writes of each of the first lines and prompts of its screen
   };
   const Case cases[] = {
-      {"lobshot", "sample_target",
-       {"Welcome to artillery\n", "\n", "You are in the middle of a war (depressing, no?) and are being\n",
-        "charged by thousands of enemies.\n", "Your job is to destroy their ouytposts. You have at your disposal\n",
-        "a cannon, which you can shoot at any angle.  As this is war,\n",
-        "supplies are short, so you only have 10 per target.\n", "\n", "*******************************************\n",
-        "The enemy is 215 feet away!!!\n", "What angle? ", "You overshot by 210\n", "What angle? "}},
-      {"hitstand", "whole_run",
-       {"               Blackjack for one\n", "Do you want instructions? \n",
-        "This program plays a simple version of blackjack. Neither\n",
-        "splitting, nor modification of the bet after the hand has\n", "been dealt is allowed.\n", "\n",
-        "*** 52 cards left.\n", "Size of bet (0 to end)? ", "A bet must be between 2 and 200\n",
-        "and must be no larger than the amount of money you have.\n", "Enter 0 to leave.\n",
-        "Size of bet (0 to end)? ", "You drew ", "the ace of hearts\n", "and ", "the ten of clubs\n"}},
-      {"dicepair", "sample_run",
-       {"Do you want instructions? ", "\n", "What number do you want? ", "Sorry, only numbers between 2 and 12\n",
-        "What number do you want? ", "Your bet? ", "Sorry, only numbers between 1 and 500\n", "Your bet? ", "\n",
-        "Die#1    Die#2    Sum    Your#     Roll\n", "   3     ", "   6       9       8      Over\n",
-        "You made even money.\n", "you won $100\n", "You new total is $600\n"}},
-      {"horsedice", "board_after_moves",
-       {"How many players? ", "Player number 1 ", "You rolled a 4 and a 1 with a total of 5\n", "Which do you want? ",
-        "Player number 2 ", "You rolled a 4 and a 3 with a total of 7\n", "Which do you want? ", "Player number 3 ",
-        "You rolled a 3 and a 3 with a total of 6\n", "Which do you want? ", "Player number 1 ",
-        "You rolled a 6 and a 1 with a total of 7\n", "Which do you want? ", "Player number 2 ",
-        "Player number 1\n", "\n", " 1 - ", " ( )", " (*)", " ( )", " ( )", "\n"}},
-      {"triodice", "big_money",
-       {"Want instructions? ", "\n", "You have $1000\n", "How large a bet? ", "Pick a number ", "Die1  Die2  Die3\n",
-        "   4  ", "   4  ", "   4  ", "\n", "You won $3000\n", "Care to try your luck again? "}},
-      {"radixquiz", "again",
-       {"Which would you like?\n", "1) Binary to decimal\n", "2) Binary to octal\n", "3) Octal to decimal\n",
-        "Which number? ", "Octal: ", "0", "4", " ->  decimal: ", "Octal: ", "7", "6", " ->  decimal: ",
-        "Wrong!!!\n"}},
+      {"lobshot", "sample_target", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+      // the cards drawn, each after the words in front of it
+      {"hitstand", "whole_run", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2}},
+      // the first die, then the rest of the line
+      {"dicepair", "sample_run", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1}},
+      // a track's number, then each of its steps, then the line end
+      {"horsedice", "board_after_moves", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 6, 8, 8}},
+      // each die, then the line end
+      {"triodice", "big_money", {1, 1, 1, 1, 1, 1, 4, 1, 1}},
+      // the question's label, each digit, then the answer's label
+      {"radixquiz", "again", {1, 1, 1, 1, 1, 4, 4, 1}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.transcript);
     const fs::path path = fs::path(SOURCE_DIR) / c.program / "transcripts" / (std::string(c.transcript) + ".txt");
-    const Writes writes = WriteOuts(c.program, path, /*terminal=*/true);
-    ASSERT_GE(writes.size(), c.first.size()) << c.transcript;
-    EXPECT_EQ(Writes(writes.begin(), writes.begin() + static_cast<std::ptrdiff_t>(c.first.size())), c.first)
-        << c.program;
+    const Writes lines = LinesAndPrompts(transcript::Load(path));
+    const std::vector<Writes> made = ByLine(WriteOuts(c.program, path, /*terminal=*/true), lines, c.writes.size());
+    std::vector<int> counts;
+    std::string shown;  // the writes, "|" between them
+    for (const Writes& pieces : made) {
+      counts.push_back(static_cast<int>(pieces.size()));
+      for (const std::string& piece : pieces) shown += piece + "|";
+    }
+    EXPECT_EQ(counts, c.writes) << c.program << ": " << shown;
   }
 }
 

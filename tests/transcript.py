@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: BSD-2-Clause
 """The one-file transcripts, <program>/transcripts/<case>.txt, read for the
-tests that run the built programs (see tests/support/transcript.h for the
-form). Run as a script, it prints the input of each transcript named, which
-fuzz/run takes as seeds."""
+tests that run the built programs. Their form is defined in
+tests/support/transcript.h; this reader is tested on the cases of
+tests/transcript_cases.json, as the others are. Run as a script, it prints
+the input of each transcript named, which fuzz/run takes as seeds."""
 import re
 import sys
 from dataclasses import dataclass, field
@@ -10,12 +11,15 @@ from pathlib import Path
 
 ANY_LOCATION = b"????:????"
 LOCATION = re.compile(rb"[0-9A-F]{4}:[0-9A-F]{4}")
-TYPED = re.compile("«([^«»\n]*)»(\n|$)")
+TYPED = re.compile("«([^«»\n]*)»(\n|\\Z)")
+READING = re.compile(r"([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]\.[0-9]{2}")
+EXIT_CODE = re.compile(r"[0-9]{1,3}")
 
 
 @dataclass
 class Case:
     name: str
+    comments: list = field(default_factory=list)  # the text of each comment line
     clock: list = field(default_factory=list)  # the readings, "HH:MM:SS.hh", in turn
     exit_code: int = 0
     screen: str = ""
@@ -41,22 +45,45 @@ class Case:
 
 
 def parse(path):
-    text = Path(path).read_bytes().decode()
-    header, empty, screen = text.partition("\n\n")
-    if not empty:
-        raise ValueError(f"{path}: no empty line after the header")
-    case = Case(Path(path).stem, screen=screen)
-    for line in header.splitlines():
-        key, *values = line.split()
-        if key == "clock" and values:
+    """The transcript in a file; ValueError, naming it, when it is not one."""
+    try:
+        return parse_text(Path(path).read_bytes().decode(), Path(path).stem)
+    except ValueError as e:
+        raise ValueError(f"{path}: {e}") from None
+
+
+def parse_text(text, name=""):
+    """A transcript; ValueError when the text is not one."""
+    header = []
+    screen = text
+    while True:
+        line, newline, screen = screen.partition("\n")
+        if not newline:
+            raise ValueError("no empty line after the header")
+        if not line:
+            break
+        header.append(line)
+    case = Case(name, screen=screen)
+    seen = set()
+    for line in header:
+        if line.startswith("#"):
+            case.comments.append(line[2:] if line.startswith("# ") else line[1:])
+            continue
+        key, *values = [word for word in line.split(" ") if word] or [""]
+        if key not in ("clock", "exit"):
+            raise ValueError(f"a header line is neither a comment, clock nor exit: {line!r}")
+        if key in seen:
+            raise ValueError(f"a second {key} line")
+        seen.add(key)
+        if key == "clock" and values and all(READING.fullmatch(value) for value in values):
             case.clock = values
-        elif key == "exit" and len(values) == 1:
+        elif key == "exit" and len(values) == 1 and EXIT_CODE.fullmatch(values[0]) and int(values[0]) <= 255:
             case.exit_code = int(values[0])
         else:
-            raise ValueError(f"{path}: a header line is neither clock nor exit: {line!r}")
+            raise ValueError(f"a header line without its values: {line!r}")
     found = list(TYPED.finditer(screen))
-    if screen.count("«") != len(found):
-        raise ValueError(f"{path}: a typed line ends with neither Enter nor the file")
+    if screen.count("«") != len(found) or screen.count("»") != len(found):
+        raise ValueError("a typed line ends with neither Enter nor the file, or a mark stands alone")
     case.typed = [m.group(1) for m in found]
     case.enter_at_end = not found or found[-1].group(2) == "\n"
     return case

@@ -14,6 +14,12 @@ const Entry& Named(std::string_view name) {
   return *found;
 }
 
+std::vector<std::string_view> Names() {
+  std::vector<std::string_view> names;
+  for (const Entry& entry : All()) names.push_back(entry.name);
+  return names;
+}
+
 std::string Campaign::Script(int played) const {
   std::string script(start);
   for (int i = 0; i < played; ++i) {

@@ -36,5 +36,6 @@ inline void PrintTo(const Entry& entry, std::ostream* os) { *os << entry.name; }
 // Every program of the suite, in the order of CONSOLE_PROGRAMS.
 const std::vector<Entry>& All();
 const Entry& Named(std::string_view name);
+std::vector<std::string_view> Names();
 
 }  // namespace programs

@@ -50,12 +50,15 @@ console::TimeOfDay SequenceClock::Now() {
 }
 
 console::TimeOfDay At(std::string_view reading) {
-  if (reading.size() != 11 || reading[2] != ':' || reading[5] != ':' || reading[8] != '.') {
-    throw std::invalid_argument("clock reading not HH:MM:SS.hh: " + std::string(reading));
-  }
+  const auto digit = [&](std::size_t at) { return reading[at] >= '0' && reading[at] <= '9'; };
   const auto two = [&](std::size_t at) {
     return static_cast<std::uint8_t>((reading[at] - '0') * 10 + (reading[at + 1] - '0'));
   };
+  bool ok = reading.size() == 11 && reading[2] == ':' && reading[5] == ':' && reading[8] == '.';
+  for (std::size_t at = 0; ok && at < 11; at += 3) ok = digit(at) && digit(at + 1);
+  if (!ok || two(0) > 23 || two(3) > 59 || two(6) > 59) {
+    throw std::invalid_argument("clock reading not HH:MM:SS.hh: " + std::string(reading));
+  }
   return {two(0), two(3), two(6), two(9)};
 }
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "tests/support/script.h"
@@ -17,19 +19,47 @@ constexpr std::string_view STOP = "Runtime error ";
 
 [[noreturn]] void NotATranscript(const std::string& why) { throw std::invalid_argument("not a transcript: " + why); }
 
-void ReadHeaderLine(std::string_view line, Case& c) {
+// The words of a header line, apart by blanks.
+std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
   for (std::string_view rest = line; !rest.empty();) {
     const std::size_t blank = std::min(rest.find(' '), rest.size());
     if (blank > 0) words.push_back(rest.substr(0, blank));
     rest.remove_prefix(std::min(blank + 1, rest.size()));
   }
-  if (words.size() >= 2 && words[0] == "clock") {
+  return words;
+}
+
+int ExitCode(std::string_view word) {
+  const bool digits = !word.empty() && word.size() <= 3 &&
+                      std::all_of(word.begin(), word.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+  if (!digits || std::stoi(std::string(word)) > 255) {
+    NotATranscript("an exit code is not a number from 0 to 255: " + std::string(word));
+  }
+  return std::stoi(std::string(word));
+}
+
+// Reads one line of the header; `seen` holds the kinds of line read so far.
+void ReadHeaderLine(std::string_view line, Case& c, std::string& seen) {
+  if (line.starts_with('#')) {
+    line.remove_prefix(1);
+    if (line.starts_with(' ')) line.remove_prefix(1);
+    c.comments.emplace_back(line);
+    return;
+  }
+  const std::vector<std::string_view> words = Words(line);
+  const std::string_view kind = words.empty() ? "" : words[0];
+  if (kind != "clock" && kind != "exit") {
+    NotATranscript("a header line is neither a comment, clock nor exit: " + std::string(line));
+  }
+  if (seen.find(kind) != seen.npos) NotATranscript("a second " + std::string(kind) + " line");
+  seen += kind;
+  if (kind == "clock" && words.size() >= 2) {
     for (std::size_t i = 1; i < words.size(); ++i) c.clock.push_back(script::At(words[i]));
-  } else if (words.size() == 2 && words[0] == "exit") {
-    c.exitCode = std::stoi(std::string(words[1]));
+  } else if (kind == "exit" && words.size() == 2) {
+    c.exitCode = ExitCode(words[1]);
   } else {
-    NotATranscript("a header line is neither clock nor exit: " + std::string(line));
+    NotATranscript("a header line without its values: " + std::string(line));
   }
 }
 
@@ -37,12 +67,20 @@ void ReadHeaderLine(std::string_view line, Case& c) {
 // into the output.
 void SplitScreen(Case& c) {
   std::string_view rest = c.screen;
+  const auto outputUpTo = [&](std::size_t end) {
+    const std::string_view output = rest.substr(0, end);
+    if (output.find(CLOSE) != output.npos) NotATranscript("a » outside a typed line");
+    c.output += output;
+    rest.remove_prefix(std::min(end, rest.size()));
+  };
   for (std::size_t open = rest.find(OPEN); open != rest.npos; open = rest.find(OPEN)) {
-    c.output += rest.substr(0, open);
-    rest.remove_prefix(open + OPEN.size());
+    outputUpTo(open);
+    rest.remove_prefix(OPEN.size());
     const std::size_t close = rest.find(CLOSE);
     const std::string_view typed = rest.substr(0, close);
     if (close == rest.npos || typed.find('\n') != typed.npos) NotATranscript("a typed line without its »");
+    if (typed.find(OPEN) != typed.npos) NotATranscript("a « inside a typed line");
+    c.typedAt.push_back(c.output.size());
     c.input += typed;
     rest.remove_prefix(close + CLOSE.size());
     if (rest.empty()) return;  // typed without Enter, at the very end
@@ -50,7 +88,7 @@ void SplitScreen(Case& c) {
     c.input += '\n';
     rest.remove_prefix(1);
   }
-  c.output += rest;
+  outputUpTo(rest.size());
 }
 
 bool IsLocation(std::string_view text) {
@@ -67,13 +105,14 @@ bool IsLocation(std::string_view text) {
 
 Case Parse(std::string_view text) {
   Case c;
+  std::string seen;
   for (;;) {
     const std::size_t end = text.find('\n');
     if (end == text.npos) NotATranscript("no empty line after the header");
     const std::string_view line = text.substr(0, end);
     text.remove_prefix(end + 1);
     if (line.empty()) break;
-    ReadHeaderLine(line, c);
+    ReadHeaderLine(line, c, seen);
   }
   c.screen = text;
   SplitScreen(c);
@@ -82,6 +121,7 @@ Case Parse(std::string_view text) {
 
 std::string Format(const Case& c) {
   std::string text;
+  for (const std::string& comment : c.comments) text += comment.empty() ? "#\n" : "# " + comment + "\n";
   if (!c.clock.empty()) {
     text += "clock";
     for (const console::TimeOfDay& t : c.clock) {
@@ -92,6 +132,31 @@ std::string Format(const Case& c) {
   }
   text += "exit " + std::to_string(c.exitCode) + "\n\n";
   return text + c.screen;
+}
+
+Case Load(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw std::invalid_argument(path.string() + ": cannot be read");
+  std::ostringstream text;
+  text << file.rdbuf();
+  try {
+    return Parse(text.str());
+  } catch (const std::invalid_argument& e) {
+    throw std::invalid_argument(path.string() + ": " + e.what());
+  }
+}
+
+std::vector<File> Files(const std::filesystem::path& root, std::span<const std::string_view> programs) {
+  std::vector<File> files;
+  for (const std::string_view program : programs) {
+    const std::filesystem::path folder = root / program / "transcripts";
+    if (!std::filesystem::is_directory(folder)) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (entry.path().extension() == ".txt") files.push_back({std::string(program), entry.path()});
+    }
+  }
+  std::sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.path < b.path; });
+  return files;
 }
 
 std::vector<console::TimeOfDay> Readings(const Case& c) {

@@ -2,23 +2,45 @@
 #pragma once
 
 // A transcript is one case of a program's dialogue, written as the session
-// shows at a terminal with echo on:
+// shows at a terminal with echo on. This is its one definition; the readers
+// in tests/transcript.py and web/tests/transcript.mjs follow it, and all
+// three are tested on the cases of tests/transcript_cases.json. A made-up
+// one:
 //
+//     # the guess is right at the second try
 //     clock 12:34:56.78 12:35:00.00
 //     exit 0
 //
-//     The enemy is 215 feet away!!!
-//     What angle? «10»
-//     You overshot by 210
+//     Guess? «7»
+//     Too small.
+//     Guess? «9»
+//     Right!
 //
-// The header, up to the first empty line, gives the clock readings taken in
-// turn (the last one is kept; none given: one reading 00:00:00.00) and the
-// exit code. Then the screen: the output byte for byte, each typed line shown
-// as «text» and the line end its Enter echoes, where the program reads it.
-// Lines typed ahead that the program never reads stand at the end, and a last
-// line typed without Enter stands at the very end, without a line end. A stop
-// message names its location as ????:????, which matches any location.
+// The header runs to the first empty line. Each of its lines is one of:
+//   # <text>             a comment: what the case shows, and why its clock
+//                        gives those dice or cards; any number of them, each
+//                        one's text what follows the "#" and one blank
+//   clock <reading>...   the clock readings taken in turn, each HH:MM:SS.hh
+//                        (hours 0 to 23, minutes and seconds 0 to 59,
+//                        hundredths 0 to 99); the last one is kept. Without
+//                        a clock line the clock reads 00:00:00.00.
+//   exit <code>          the exit code, 0 to 255; 0 without an exit line.
+// in any order, with at most one clock and one exit line, words separated
+// by blanks. The refresh writes the comments, then the clock, then the exit
+// line.
+//
+// Then the screen: the output byte for byte, each typed line shown as
+// «text» where the program reads it, followed by the line end its Enter
+// echoes. The text of a typed line holds no «, » or line end, and » stands
+// nowhere else. Lines typed ahead that the program never reads stand at the
+// end, and a last line typed without Enter stands at the very end, without a
+// line end. The input is the typed lines, each with its line end but such a
+// last one; the output is the screen without the typed lines and their line
+// ends. A stop message names its location as ????:????, which matches any
+// location.
 
+#include <filesystem>
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,11 +54,13 @@
 namespace transcript {
 
 struct Case {
+  std::vector<std::string> comments;
   std::vector<console::TimeOfDay> clock;  // empty when the header gives none
   int exitCode = 0;
   std::string screen;
   std::string input;   // the typed lines, each with its line end but a last one typed without Enter
   std::string output;  // the screen without the typed lines
+  std::vector<std::size_t> typedAt;  // where in the output each typed line stands
 };
 
 // Reads a transcript; throws std::invalid_argument when it is not one.
@@ -44,6 +68,21 @@ Case Parse(std::string_view text);
 
 // The transcript text of a case: its header and screen.
 std::string Format(const Case& c);
+
+// Reads the transcript in a file; throws std::invalid_argument, naming the
+// file, when it is not one.
+Case Load(const std::filesystem::path& path);
+
+struct File {
+  std::string program;
+  std::filesystem::path path;
+};
+
+inline void PrintTo(const File& file, std::ostream* os) { *os << file.path.string(); }
+
+// Every transcript of the programs named, <root>/<program>/transcripts/*.txt,
+// in the order of their paths.
+std::vector<File> Files(const std::filesystem::path& root, std::span<const std::string_view> programs);
 
 // The clock readings a case runs with.
 std::vector<console::TimeOfDay> Readings(const Case& c);

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: BSD-2-Clause
-// The one-file transcript of a session: a header of `clock` and `exit`
-// lines, an empty line, then the screen, where each line the player types
-// stands as «text» where the program reads it, followed by the "\n" that
-// Enter echoes (none when the input ends in the middle of the line).
+// The one-file transcript of a session: a header of comment, `clock` and
+// `exit` lines, an empty line, then the screen, where each line the player
+// types stands as «text» where the program reads it, followed by the "\n"
+// that Enter echoes (none when the input ends in the middle of the line).
+// The form is defined in tests/support/transcript.h; this reader is tested
+// on the cases of tests/transcript_cases.json, as the others are.
 import assert from "node:assert/strict";
 import { existsSync, readFileSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 
-const TYPED = /«([^»]*)»(\n?)/g;
+const TYPED = /«([^«»\n]*)»(\n|$)/g;
 
 // Every transcript under ROOT/<program>/transcripts/, in the order of the
 // programs given.
@@ -23,27 +25,56 @@ export function transcriptsOf(root, programs) {
   return cases;
 }
 
-// clock: the readings in turn, as [hours, minutes, seconds, hundredths];
-// exit: the exit code; screen: the text; typed: each typed line with where
-// it stands in the screen and whether Enter ended it.
+// comments: the text of each comment line; clock: the readings in turn, as
+// [hours, minutes, seconds, hundredths]; exit: the exit code; screen: the
+// text; typed: each typed line with where it stands in the screen and
+// whether Enter ended it. Throws when the text is not a transcript.
 export function parse(text) {
-  const blank = text.indexOf("\n\n");
-  if (blank < 0) throw new Error("a transcript needs a header and an empty line");
+  const header = [];
+  let rest = text;
+  for (;;) {
+    const end = rest.indexOf("\n");
+    if (end < 0) throw new Error("no empty line after the header");
+    const line = rest.slice(0, end);
+    rest = rest.slice(end + 1);
+    if (line === "") break;
+    header.push(line);
+  }
+  const comments = [];
   let clock = [[0, 0, 0, 0]];
   let exit = 0;
-  for (const line of text.slice(0, blank).split("\n")) {
-    const [word, ...values] = line.split(" ");
-    if (word === "clock") clock = values.map(reading);
-    else if (word === "exit") exit = Number(values[0]);
-    else throw new Error(`unknown header line: ${line}`);
+  const seen = new Set();
+  for (const line of header) {
+    if (line.startsWith("#")) {
+      comments.push(line.slice(line.startsWith("# ") ? 2 : 1));
+      continue;
+    }
+    const [word, ...values] = line.split(" ").filter((w) => w !== "");
+    if (word !== "clock" && word !== "exit") {
+      throw new Error(`a header line is neither a comment, clock nor exit: ${line}`);
+    }
+    if (seen.has(word)) throw new Error(`a second ${word} line`);
+    seen.add(word);
+    if (word === "clock" && values.length > 0) {
+      clock = values.map(reading);
+    } else if (word === "exit" && values.length === 1 && /^\d{1,3}$/.test(values[0]) && Number(values[0]) <= 255) {
+      exit = Number(values[0]);
+    } else {
+      throw new Error(`a header line without its values: ${line}`);
+    }
   }
-  const screen = text.slice(blank + 2);
-  const typed = [...screen.matchAll(TYPED)].map((m) => ({ text: m[1], enter: m[2] === "\n", at: m.index }));
-  return { clock, exit, screen, typed };
+  const screen = rest;
+  const found = [...screen.matchAll(TYPED)];
+  const marks = (mark) => screen.split(mark).length - 1;
+  if (marks("«") !== found.length || marks("»") !== found.length) {
+    throw new Error("a typed line ends with neither Enter nor the file, or a mark stands alone");
+  }
+  const typed = found.map((m) => ({ text: m[1], enter: m[2] === "\n", at: m.index }));
+  return { comments, clock, exit, screen, typed };
 }
 
 function reading(text) {
-  const match = /^(\d\d):(\d\d):(\d\d)\.(\d\d)$/.exec(text);
+  const match = /^([01]\d|2[0-3]):([0-5]\d):([0-5]\d)\.(\d\d)$/.exec(text);
   if (!match) throw new Error(`clock reading not HH:MM:SS.hh: ${text}`);
   return match.slice(1).map(Number);
 }
