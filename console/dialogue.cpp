@@ -385,7 +385,12 @@ void Console::StopWithError(std::uint16_t code, Where where) {
   }
   *end++ = '.';
   *end++ = '\n';
-  if (output_.Write({message, static_cast<std::size_t>(end - message)}).error == EINTR) Interrupted();
+  const std::size_t length = static_cast<std::size_t>(end - message);
+  const IoResult sent = output_.Write({message, length});
+  // Once the whole message is out, an interrupt changes nothing; one that
+  // kept it back ends the program as an interrupt.
+  stopMessageWritten_ = sent.count == length;
+  if (!stopMessageWritten_ && sent.error == EINTR) Interrupted();
   throw ProgramStop{};
 }
 

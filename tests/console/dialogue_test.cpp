@@ -388,6 +388,21 @@ TEST(Stop, TheInterruptInAWriteSendsTheRestAsFarAsTheOutputTakesIt) {
   }
 }
 
+TEST(Stop, AnInterruptOnceTheMessageIsOutLeavesTheStopsCode) {
+  struct Case {
+    std::size_t taken;  // of the message, when the interrupt comes
+    int code;
+    bool written;
+  } cases[] = {{1000, 106, true}, {10, 255, false}, {0, 255, false}};
+  for (const Case& c : cases) {
+    script::Session<InterruptedSink> s("abc\n", {console::TimeOfDay{}}, InterruptedSink(c.taken, 1000));
+    EXPECT_THROW(s.con.ReadInt(), ProgramStop);
+    EXPECT_EQ(s.con.EXITCODE, c.code) << c.taken;
+    EXPECT_EQ(s.con.StopMessageWritten(), c.written) << c.taken;
+    EXPECT_EQ(s.output.text.size(), std::min<std::size_t>(c.taken, 32)) << c.taken;  // the message's 32 bytes
+  }
+}
+
 TEST(Finish, AFailedLastWriteOutGivesItsCodeWithoutAMessage) {
   const std::string last = "You killed 0 of the enemy.\n";
   const std::pair<std::size_t, const char*> cases[] = {{0, ""}, {10, "You killed"}};  // room left in the file
