@@ -42,7 +42,7 @@ struct ProgramStop {};
 
 // The largest and smallest magnitudes of the real type of the ballistics,
 // a binary float with a 40-bit significand: (2 - 2^-39) * 2^126 and 2^-128.
-inline constexpr double MAXREAL = 1.7014118346046923e38;
+inline constexpr double MAXREAL = 0x1.fffffffffep+126;
 inline constexpr double MINREAL = 2.9387358770557188e-39;
 
 // The exit code after the keyboard interrupt.
