@@ -41,8 +41,8 @@ void BreakWritesFromNowOn() {
 
 void OnInterrupt(int) {
   interrupted = 1;
-  if (reading != 0) siglongjmp(readInterrupted, 1);
   BreakWritesFromNowOn();
+  if (reading != 0) siglongjmp(readInterrupted, 1);
 }
 
 // The interrupt wins over whatever a read or write did when it came, taken

@@ -221,6 +221,30 @@ class AnOutputNobodyReads(unittest.TestCase):
                 self.assertEqual(held, capacity, "every write the pipe could take went in")
                 self.assertEqual(written, whole[:capacity], "no byte lost or written twice")
 
+    def test_a_pipe_full_before_the_program_starts_lets_the_interrupt_in(self):
+        # The program waits in its first read or write, with output still in
+        # its buffer that the pipe can no longer take.
+        reader, writer = os.pipe()
+        answers, typist = os.pipe()
+        try:
+            os.set_blocking(writer, False)
+            try:
+                while os.write(writer, b"x" * 4096):
+                    pass
+            except BlockingIOError:
+                os.set_blocking(writer, True)
+            proc = subprocess.Popen([EXECUTABLE], stdin=answers, stdout=writer, env=FIXED_CLOCK,
+                                    preexec_fn=as_a_shell_leaves_them)
+            try:
+                wait_until(proc, "S")
+                self.assertEqual(interrupted(proc), 255)
+            finally:
+                proc.kill()
+                proc.wait()
+        finally:
+            for fd in (reader, writer, answers, typist):
+                os.close(fd)
+
     def test_a_socket_fills_as_far_as_it_takes(self):
         room = socket_room()
         ours, theirs = socket.socketpair()
