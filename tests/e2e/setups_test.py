@@ -84,6 +84,9 @@ def why_namespaces_fail():
     otherwise the reason."""
     if os.geteuid() != 0:
         return "mount namespaces need root"
+    with open(EXECUTABLE, "rb") as executable:
+        if b"__asan_init" in executable.read():
+            return "the sanitizers' runtime in the program needs the kernel's /proc"
     if shutil.which("unshare") is None:
         return "no unshare command"
     tried = subprocess.run(WITHOUT_PROC + ["true"], capture_output=True, timeout=DEADLINE)
