@@ -2,8 +2,10 @@
 #include "console/dialogue.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -18,6 +20,10 @@ constexpr std::uint16_t REALOVERFLOW = 205;
 constexpr int ENDCHAR = 26;
 constexpr std::size_t INTTOKEN = 32;   // characters of a whole-number token converted
 constexpr std::size_t REALTOKEN = 64;  // characters of a real-number token converted
+
+// MAXREAL in full. A number read is compared with it digit by digit: as a
+// double, rounded, a number just above it would pass for it.
+constexpr std::string_view MAXREALDIGITS = "170141183460314489226776631181521715200";
 
 // A full disk, or a file that may grow no further, takes fewer bytes than
 // were written; every other failure keeps the system's own number.
@@ -93,6 +99,21 @@ double Scaled(std::string_view digits, int power) {
   return std::strtod(text, nullptr);
 }
 
+// Whether `digits`, without leading zeros, times ten to `power` is larger
+// than MAXREAL.
+bool AboveMaxReal(std::string_view digits, int power) {
+  const auto places = static_cast<std::ptrdiff_t>(digits.size()) + power;  // digits in front of the point
+  if (places != static_cast<std::ptrdiff_t>(MAXREALDIGITS.size())) {
+    return places > static_cast<std::ptrdiff_t>(MAXREALDIGITS.size());
+  }
+  for (std::size_t i = 0; i < std::max(digits.size(), MAXREALDIGITS.size()); ++i) {
+    const char digit = i < digits.size() ? digits[i] : '0';
+    const char largest = i < MAXREALDIGITS.size() ? MAXREALDIGITS[i] : '0';
+    if (digit != largest) return digit > largest;
+  }
+  return false;
+}
+
 // A real number as typed: an optional sign, digits with an optional point
 // (a point alone is 0), and an optional exponent of -63 to 63 written like
 // a whole number. The digits' whole number and the result may not pass
@@ -134,9 +155,8 @@ bool ParseReal(std::string_view text, double& value) {
     return true;
   }
   const std::string_view whole(digits, digitCount);
-  if (Scaled(whole, 0) > MAXREAL) return false;
+  if (AboveMaxReal(whole, 0) || AboveMaxReal(whole, power)) return false;
   double result = Scaled(whole, power);
-  if (result > MAXREAL) return false;
   if (result < MINREAL) result = 0.0;
   value = negative ? -result : result;
   return true;
@@ -385,7 +405,12 @@ void Console::StopWithError(std::uint16_t code, Where where) {
   }
   *end++ = '.';
   *end++ = '\n';
-  if (output_.Write({message, static_cast<std::size_t>(end - message)}).error == EINTR) Interrupted();
+  const std::size_t length = static_cast<std::size_t>(end - message);
+  const IoResult sent = output_.Write({message, length});
+  // Once the whole message is out, an interrupt changes nothing; one that
+  // kept it back ends the program as an interrupt.
+  stopMessageWritten_ = sent.count == length;
+  if (!stopMessageWritten_ && sent.error == EINTR) Interrupted();
   throw ProgramStop{};
 }
 

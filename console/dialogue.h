@@ -42,7 +42,7 @@ struct ProgramStop {};
 
 // The largest and smallest magnitudes of the real type of the ballistics,
 // a binary float with a 40-bit significand: (2 - 2^-39) * 2^126 and 2^-128.
-inline constexpr double MAXREAL = 1.7014118346046923e38;
+inline constexpr double MAXREAL = 0x1.fffffffffep+126;
 inline constexpr double MINREAL = 2.9387358770557188e-39;
 
 // The exit code after the keyboard interrupt.
@@ -121,6 +121,10 @@ class Console {
   // message, since the output has just failed.
   void Finish();
 
+  // Whether the program ended through the stop and its message has been
+  // written: its code is then the exit code, whatever interrupt comes later.
+  bool StopMessageWritten() const { return stopMessageWritten_; }
+
   std::uint16_t MODULE = 0;  // the program's number, set where it starts
   std::uint16_t INOUTRES = 0;
   int EXITCODE = 0;
@@ -167,6 +171,8 @@ class Console {
   bool ended_ = false;       // a refill delivered nothing: the input is over for good
   bool afterCR_ = false;     // the character taken last was a carriage return
   bool exhausted_ = false;
+
+  bool stopMessageWritten_ = false;
 };
 
 template <std::size_t N>

@@ -60,8 +60,9 @@ int Main(int argc, char* argv[], const About& about, Program program) {
   Console console(input, output);
   Chance chance(clock);
   const int code = Run(console, chance, program);
-  // An interrupt held off since the last read or write still ends it as one.
-  return InterruptArrived() ? INTERRUPTED : code;
+  // An interrupt held off since the last read or write still ends it as
+  // one, unless a stop has told its code already.
+  return InterruptArrived() && !console.StopMessageWritten() ? INTERRUPTED : code;
 }
 
 }  // namespace console

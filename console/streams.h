@@ -48,24 +48,17 @@ class FdSource final : public ByteSource {
   int fd_;
 };
 
-// A write waits while the output can take nothing, and after the keyboard
-// interrupt no longer waits at all: it takes what the output accepts at once.
+// A write fills the output as far as it takes bytes and waits for room
+// only then, letting the keyboard interrupt in; after the interrupt it no
+// longer waits: it takes what the output accepts at once.
 class FdSink final : public ByteSink {
  public:
   explicit FdSink(int fd);
-  ~FdSink();
-  FdSink(const FdSink&) = delete;
-  FdSink& operator=(const FdSink&) = delete;
   IoResult Write(std::span<const char> bytes) override;
   bool IsCharacterDevice() const override { return characterDevice_; }
 
  private:
-  IoResult WriteOrWait(std::span<const char> bytes);
-  IoResult WriteWhenReady(std::span<const char> bytes);
-
   int fd_;
-  bool writable_;  // fd is open for writing
-  int own_ = -1;  // a non-blocking description of fd's pipe or terminal, of this sink's own
   bool characterDevice_;
 };
 
@@ -76,7 +69,8 @@ namespace console {
 // Lets the keyboard interrupt reach the fd streams, and ignores SIGPIPE and
 // SIGXFSZ so that a write to a pipe without a reader, or past the file size
 // limit, reports its error instead of killing the process. The interrupt is
-// taken only while a stream waits, so a buffer is never caught half written.
+// taken only inside a stream's system calls, so a buffer is never caught
+// half written.
 void InstallSignalHandling();
 
 // Whether the keyboard interrupt has come, in a wait or since.

@@ -148,6 +148,16 @@ TEST(ReadReal, AcceptsDecimalAndExponentForms) {
       {"4,5", 0, true},         {"45deg", 0, true},     {"E5", 0, true},         {"1E64", 0, true},
       {"1.8e38", 0, true},      {"+", 0, true},         {"1E", 0, true},         {"1..2", 0, true},
       {"1e-75", 0, true},  // a power of ten below -74
+      // The largest real, (2 - 2^-39) * 2^126, and just past it; the digits'
+      // whole number may not pass it either, whatever the exponent.
+      {"170141183460314489226776631181521715200", 1.7014118346031449e38, false},
+      {"-1.7014118346031448E38", -1.7014118346031448e38, false},
+      {"170141183460314489226776631181521715201", 0, true},
+      {"1.70141183460400E38", 0, true},
+      {"170141183460469231731687303715884105728", 0, true},  // 2^127
+      {"200000000000000000000000000000000000000E-10", 0, true},
+      {"20000000000000000000000000000000000000E-10", 2e27, false},
+      {"1E-63", 0, false},      {"1E-64", 0, true},     {"1E63", 0, true},
       // A zero, too, must have its power of ten (the exponent less the
       // digits after the point) from -74 to 38.
       {"0E38", 0, false},       {"0.00000000000E-63", 0, false},   {".0E39", 0, false},
@@ -266,10 +276,18 @@ TEST(Refill, ATerminalDeliversALineAtATime) {
 // ---- the stop ------------------------------------------------------------
 
 TEST(Stop, RealResultsBeyondTheLargestStopWith205) {
+  // The largest real is 1.7014118346031449e38; the next double above it
+  // is 1.7014118346031451e38.
+  const std::pair<double, bool> cases[] = {
+      {1.7014118346031449e38, false}, {-1.7014118346031449e38, false}, {1.7014118346031451e38, true},
+      {-1.7014118346031451e38, true}, {1.7014118346046923e38, true},   {1.7014118346e38 * 3.14159, true},
+  };
+  for (const auto& [value, beyond] : cases) {
+    Fixture f("");
+    EXPECT_EQ(f.Stops([&] { EXPECT_EQ(f.con.Real(value), value); }), beyond) << value;
+    EXPECT_EQ(f.con.EXITCODE, beyond ? 205 : 0) << value;
+  }
   Fixture f("");
-  EXPECT_TRUE(f.Stops([&] { f.con.Real(1.7014118346e38 * 3.14159); }));
-  EXPECT_EQ(f.con.EXITCODE, 205);
-  EXPECT_FALSE(f.Stops([&] { EXPECT_EQ(f.con.Real(console::MAXREAL), console::MAXREAL); }));
   EXPECT_EQ(f.con.Real(1e-39), 0.0);
   EXPECT_EQ(f.con.Real(-1e-40), 0.0);
 }
@@ -385,6 +403,21 @@ TEST(Stop, TheInterruptInAWriteSendsTheRestAsFarAsTheOutputTakesIt) {
     EXPECT_THROW(s.con.WriteText(statement), ProgramStop);
     EXPECT_EQ(s.con.EXITCODE, 255);
     EXPECT_EQ(s.output.text, statement.substr(0, c.written)) << c.first << ", then " << c.later;
+  }
+}
+
+TEST(Stop, AnInterruptOnceTheMessageIsOutLeavesTheStopsCode) {
+  struct Case {
+    std::size_t taken;  // of the message, when the interrupt comes
+    int code;
+    bool written;
+  } cases[] = {{1000, 106, true}, {10, 255, false}, {0, 255, false}};
+  for (const Case& c : cases) {
+    script::Session<InterruptedSink> s("abc\n", {console::TimeOfDay{}}, InterruptedSink(c.taken, 1000));
+    EXPECT_THROW(s.con.ReadInt(), ProgramStop);
+    EXPECT_EQ(s.con.EXITCODE, c.code) << c.taken;
+    EXPECT_EQ(s.con.StopMessageWritten(), c.written) << c.taken;
+    EXPECT_EQ(s.output.text.size(), std::min<std::size_t>(c.taken, 32)) << c.taken;  // the message's 32 bytes
   }
 }
 

@@ -44,10 +44,13 @@ TEST(Ballistics, AnAngleTooLargeForTheRealTypeStopsWith205) {
     const std::string tenShots = std::string(angle) + "\n" + "0\n0\n0\n0\n0\n0\n0\n0\n0\n";
     return script::Run(lobshot::Play, tenShots + "n\n", script::Readings({"12:34:56.78"})).exitCode;
   };
-  EXPECT_EQ(exitOf("5.4e37"), 0);
-  EXPECT_EQ(exitOf("5.5e37"), 205);
-  EXPECT_EQ(exitOf("-5.5e37"), 205);
-  EXPECT_EQ(exitOf("1.7e38"), 205);
+  // The product with 3.14159 passes the largest real from 5.415766648745206e37 on.
+  const std::pair<const char*, int> cases[] = {
+      {"5.4e37", 0},           {"5.4157666487452e37", 0},    {"-5.4157666487452e37", 0},
+      {"5.5e37", 205},         {"5.4157666487453e37", 205},  {"-5.4157666487453e37", 205},
+      {"-5.5e37", 205},        {"1.7e38", 205},              {"170141183460314489226776631181521715200", 205},
+  };
+  for (const auto& [angle, code] : cases) EXPECT_EQ(exitOf(angle), code) << angle;
 }
 
 TEST(Targets, EveryEnemyStandsAtThreeDigitsAndEachTargetReseeds) {
