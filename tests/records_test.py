@@ -56,11 +56,17 @@ class Build(unittest.TestCase):
     def test_two_records_with_one_module_stop_the_configuration(self):
         first, second = list(PROGRAMS)[:2]
         with tempfile.TemporaryDirectory() as scratch:
+            # The records are checked as the build begins: the build files
+            # and the records are all the copy needs.
             copy = Path(scratch) / "suite"
-            shutil.copytree(SOURCE_DIR, copy, ignore=shutil.ignore_patterns("build*", ".git", "node_modules"))
-            facts = record(second, copy)
-            facts["module"] = record(first)["module"]
-            (copy / second / "program.json").write_text(json.dumps(facts), encoding="utf-8")
+            shutil.copytree(SOURCE_DIR / "cmake", copy / "cmake")
+            shutil.copy(SOURCE_DIR / "CMakeLists.txt", copy)
+            for program in PROGRAMS:
+                (copy / program).mkdir()
+                facts = record(program)
+                if program == second:
+                    facts["module"] = record(first)["module"]
+                (copy / program / "program.json").write_text(json.dumps(facts), encoding="utf-8")
             result = run([CMAKE, "-S", copy, "-B", Path(scratch) / "build", "-DBUILD_TESTING=OFF"])
         self.assertNotEqual(result.returncode, 0)
         self.assertIn(f"{first}/program.json and {second}/program.json both give module "
