@@ -7,11 +7,11 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CONTACT "Console Games Developers <consolegames@example.org>"
     CACHE STRING "Maintainer named in the Debian package")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small text games for the console")
-# The description names every game with the line about it from its manual
-# page, in lines of at most 72 characters.
+# The description names every game with the line about it from its record,
+# in lines of at most 72 characters.
 set(games "")
 foreach(program IN LISTS CONSOLE_PROGRAMS)
-  program_summary(summary ${program})
+  program_fact(summary ${program} summary)
   list(APPEND games "${program} (${summary})")
 endforeach()
 list(POP_BACK games last)

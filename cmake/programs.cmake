@@ -1,13 +1,20 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # What the build and its tools know of each program of CONSOLE_PROGRAMS: its
-# folder, and there the facts of program.json (see "Adding a game" in
-# README.md).
+# folder, and there its record, program.json. The record's "module" (the
+# number of the program's stop locations, 1 to 65535 and no other
+# program's), "summary" (the line about the game: its manual page's NAME
+# line, the start page's and the package description's) and "help" (the
+# sentence --help writes) are the program's own; its other facts are those
+# the tests play it by.
 
 # Reads one fact of a program: program_fact(<out> <program> <key>...
-# [DEFAULT <value>]); without a default, a missing fact is an error.
+# [DEFAULT <value>]); without a default, a missing fact is an error. A
+# changed record configures the build anew.
 function(program_fact out program)
   cmake_parse_arguments(PARSE_ARGV 2 fact "" "DEFAULT" "")
-  file(READ ${PROJECT_SOURCE_DIR}/${program}/program.json facts)
+  set(record ${PROJECT_SOURCE_DIR}/${program}/program.json)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${record})
+  file(READ ${record} facts)
   string(JSON value ERROR_VARIABLE missing GET "${facts}" ${fact_UNPARSED_ARGUMENTS})
   if(missing AND DEFINED fact_DEFAULT)
     set(value "${fact_DEFAULT}")
@@ -17,25 +24,48 @@ function(program_fact out program)
   set(${out} "${value}" PARENT_SCOPE)
 endfunction()
 
-# The line about a program: the NAME line of its manual page,
-# <program>/<program>.6, after its "\-", as the web start page shows it too.
-function(program_summary out program)
-  set(page ${PROJECT_SOURCE_DIR}/${program}/${program}.6)
-  file(STRINGS ${page} lines)
-  list(FIND lines ".SH NAME" at)
-  math(EXPR at "${at} + 1")
-  set(name "")
-  if(at GREATER 0)
-    list(GET lines ${at} name)
-  endif()
-  string(FIND "${name}" "\\-" dash)
-  if(dash EQUAL -1)
-    message(FATAL_ERROR "${page}: no \"<name> \\- <line>\" after .SH NAME")
-  endif()
-  math(EXPR dash "${dash} + 2")
-  string(SUBSTRING "${name}" ${dash} -1 summary)
-  string(STRIP "${summary}" summary)
-  set(${out} "${summary}" PARENT_SCOPE)
+# Two programs with one module number would give stop locations that name
+# either; the build stops at the second.
+function(check_program_modules)
+  foreach(program IN LISTS CONSOLE_PROGRAMS)
+    program_fact(module ${program} module)
+    if(NOT module MATCHES "^[1-9][0-9]*$" OR module GREATER 65535)
+      message(FATAL_ERROR "${program}/program.json: the module is ${module}, not a whole number from 1 to 65535")
+    endif()
+    if(DEFINED owner_${module})
+      message(FATAL_ERROR "${owner_${module}}/program.json and ${program}/program.json both give module ${module}")
+    endif()
+    set(owner_${module} ${program})
+  endforeach()
+endfunction()
+check_program_modules()
+
+# A module number as the stop location writes it: four hexadecimal digits.
+function(module_digits out module)
+  math(EXPR digits "${module}" OUTPUT_FORMAT HEXADECIMAL)
+  string(REPLACE "0x" "000" digits "${digits}")
+  string(TOUPPER "${digits}" digits)
+  string(LENGTH "${digits}" length)
+  math(EXPR from "${length} - 4")
+  string(SUBSTRING "${digits}" ${from} 4 digits)
+  set(${out} ${digits} PARENT_SCOPE)
+endfunction()
+
+# A text as it stands in a manual page's running text.
+function(roff_text out text)
+  string(REPLACE "\\" "\\e" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# The SEE ALSO list of a manual page: the suite's page and every game's,
+# in alphabetical order, but for the page's own.
+function(see_also out page)
+  set(pages consolegames ${CONSOLE_PROGRAMS})
+  list(REMOVE_ITEM pages ${page})
+  list(SORT pages)
+  list(TRANSFORM pages REPLACE "(.+)" ".BR \\1 (6)")
+  list(JOIN pages ",\n" text)
+  set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
 # A text as a C++ string literal.
@@ -92,11 +122,17 @@ const std::vector<Entry>& All() {
 endfunction()
 
 # build/programs.txt: a line for each program, its name, its executable and
-# its folder, separated by tabs; ./play and bench/run read it.
+# its folder, separated by tabs; ./play and bench/run read it. And
+# build/summaries.txt: a line for each program, its name and the line about
+# it, separated by a tab; debian/rules reads it.
 function(write_program_manifest)
   set(lines "")
+  set(summaries "")
   foreach(program IN LISTS CONSOLE_PROGRAMS)
     string(APPEND lines "${program}\t$<TARGET_FILE:${program}>\t${PROJECT_SOURCE_DIR}/${program}\n")
+    program_fact(summary ${program} summary)
+    string(APPEND summaries "${program}\t${summary}\n")
   endforeach()
   file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/programs.txt CONTENT "${lines}")
+  file(WRITE ${PROJECT_BINARY_DIR}/summaries.txt "${summaries}")
 endfunction()

@@ -29,14 +29,14 @@ int WriteAll(int fd, std::initializer_list<std::string_view> pieces) {
 
 // The answer to a command line: what it asks for is written out, and the
 // exit status given.
-int Answer(std::string_view argument, const About& about) {
+int Answer(std::string_view argument, const Record& record) {
   if (argument == "--help") {
-    return WriteAll(STDOUT_FILENO, {"usage: ", about.name, OPTIONS, about.summary, "\n"});
+    return WriteAll(STDOUT_FILENO, {"usage: ", record.name, OPTIONS, record.help, "\n"});
   }
   if (argument == "--version") {
-    return WriteAll(STDOUT_FILENO, {about.name, " (consolegames) ", CONSOLEGAMES_VERSION, "\n"});
+    return WriteAll(STDOUT_FILENO, {record.name, " (consolegames) ", CONSOLEGAMES_VERSION, "\n"});
   }
-  WriteAll(STDERR_FILENO, {"usage: ", about.name, OPTIONS});
+  WriteAll(STDERR_FILENO, {"usage: ", record.name, OPTIONS});
   return 2;
 }
 
@@ -51,13 +51,14 @@ int Run(Console& console, Chance& chance, Program program) {
   return console.EXITCODE;
 }
 
-int Main(int argc, char* argv[], const About& about, Program program) {
-  if (argc > 1) return Answer(argc == 2 ? argv[1] : "", about);  // one argument at most
+int Main(int argc, char* argv[], const Record& record, Program program) {
+  if (argc > 1) return Answer(argc == 2 ? argv[1] : "", record);  // one argument at most
   InstallSignalHandling();
   FdSource input(STDIN_FILENO);
   FdSink output(STDOUT_FILENO);
   SystemClock clock;
   Console console(input, output);
+  console.MODULE = record.module;
   Chance chance(clock);
   const int code = Run(console, chance, program);
   // An interrupt held off since the last read or write still ends it as

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-2-Clause
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "console/chance.h"
@@ -11,20 +12,22 @@ namespace console {
 // The main block of a program, run over its console and chance source.
 using Program = void (*)(Console&, Chance&);
 
-// What a program tells of itself on its command line.
-struct About {
-  std::string_view name;     // as installed and typed
-  std::string_view summary;  // one sentence about the game, for --help
+// The record of a program, <program>::RECORD, which the build makes from
+// its program.json.
+struct Record {
+  std::string_view name;  // as installed and typed
+  std::uint16_t module;   // the first half of its stop locations
+  std::string_view help;  // one sentence about the game, for --help
 };
 
 // Runs a program to its end, normal or stop, and gives its exit code.
 int Run(Console& console, Chance& chance, Program program);
 
 // The body of main(). Without arguments it runs the program on the standard
-// input and output of the process and the host's clock, with the keyboard
-// interrupt ending it. "--help" writes the usage line and the summary,
+// input and output of the process and the host's clock, under the module
+// number of its record, with the keyboard interrupt ending it. "--help" writes the usage line and the help sentence,
 // "--version" the name and version, both on standard output with status 0;
 // any other command line gets the usage line on standard error, status 2.
-int Main(int argc, char* argv[], const About& about, Program program);
+int Main(int argc, char* argv[], const Record& record, Program program);
 
 }  // namespace console

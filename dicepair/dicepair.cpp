@@ -115,7 +115,6 @@ void Game::Session() {
 }
 
 void Play(console::Console& con, console::Chance& chance) {
-  con.MODULE = 4;
   Game game{con, chance};
   game.Session();
 }

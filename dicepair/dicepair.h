@@ -6,7 +6,6 @@
 
 #include "console/chance.h"
 #include "console/dialogue.h"
-#include "console/program.h"
 
 namespace dicepair {
 
@@ -43,8 +42,5 @@ struct Game {
 };
 
 void Play(console::Console& con, console::Chance& chance);
-
-// What `dicepair --help` tells of the game.
-inline constexpr console::About ABOUT{"dicepair", "Over/under with two dice: name a number from 2 to 12 and bet on it, starting with $500."};
 
 }  // namespace dicepair

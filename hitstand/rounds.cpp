@@ -167,7 +167,6 @@ void Game::PlayRounds() {
 }
 
 void Play(console::Console& con, console::Chance& chance) {
-  con.MODULE = 3;
   Game game{{con, chance}};
   game.INITIALIZE();
   game.SHUFFLE();

@@ -5,7 +5,6 @@
 
 #include "console/chance.h"
 #include "console/dialogue.h"
-#include "console/program.h"
 #include "hitstand/cards.h"
 
 namespace hitstand {
@@ -33,8 +32,5 @@ struct Game : Cards {
 };
 
 void Play(console::Console& con, console::Chance& chance);
-
-// What `hitstand --help` tells of the game.
-inline constexpr console::About ABOUT{"hitstand", "Blackjack for one player against the dealer, with one deck, a stake of $100 and bets of $2 to $200."};
 
 }  // namespace hitstand

@@ -128,7 +128,6 @@ void Game::Race() {
 }
 
 void Play(console::Console& con, console::Chance& chance) {
-  con.MODULE = 5;
   Game game{con, chance};
   game.Race();
 }

@@ -6,7 +6,6 @@
 
 #include "console/chance.h"
 #include "console/dialogue.h"
-#include "console/program.h"
 
 namespace horsedice {
 
@@ -44,8 +43,5 @@ struct Game {
 };
 
 void Play(console::Console& con, console::Chance& chance);
-
-// What `horsedice --help` tells of the game.
-inline constexpr console::About ABOUT{"horsedice", "A dice race of twelve horses for one to ten players, on tracks of 2 to 10 steps."};
 
 }  // namespace horsedice

@@ -79,7 +79,6 @@ void Game::Campaign() {
 }
 
 void Play(console::Console& con, console::Chance& chance) {
-  con.MODULE = 1;
   Game game{con, chance};
   game.Campaign();
 }

@@ -5,7 +5,6 @@
 
 #include "console/chance.h"
 #include "console/dialogue.h"
-#include "console/program.h"
 
 namespace lobshot {
 
@@ -34,8 +33,5 @@ struct Game {
 };
 
 void Play(console::Console& con, console::Chance& chance);
-
-// What `lobshot --help` tells of the game.
-inline constexpr console::About ABOUT{"lobshot", "Artillery practice: find the angle that lands a shell on an enemy 100 to 999 feet away, with ten shells for each enemy."};
 
 }  // namespace lobshot

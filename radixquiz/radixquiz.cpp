@@ -97,7 +97,6 @@ void Game::Quiz() {
 }
 
 void Play(console::Console& con, console::Chance& chance) {
-  con.MODULE = 7;
   Game game{con, chance};
   game.Quiz();
 }

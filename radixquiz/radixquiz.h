@@ -6,7 +6,6 @@
 
 #include "console/chance.h"
 #include "console/dialogue.h"
-#include "console/program.h"
 
 namespace radixquiz {
 
@@ -58,8 +57,5 @@ struct Game {
 };
 
 void Play(console::Console& con, console::Chance& chance);
-
-// What `radixquiz --help` tells of the game.
-inline constexpr console::About ABOUT{"radixquiz", "A drill of ten questions in converting numbers from binary to decimal, from binary to octal or from octal to decimal."};
 
 }  // namespace radixquiz

@@ -3,9 +3,10 @@
 """The limits each manual page states hold for its program: every example
 the page lists under its answers, an answer typed and what the game makes
 of it, is played against the built program, and every text the page quotes
-from the dialogue is one the program writes. "reads as Y" must give the
-session Y gives, at the same clock reading; "stops the game with exit
-status N" must end the game with the stop message and N.
+from the dialogue is one the program writes (and every text the suite's
+page, consolegames(6), quotes one that every program writes). "reads as Y"
+must give the session Y gives, at the same clock reading; "stops the game
+with exit status N" must end the game with the stop message and N.
 
 Run as: pages_test.py SOURCE_DIR NAME=EXECUTABLE ..., with FAKETIME_LIBRARY in
 the environment: the path of libfaketime.
@@ -70,8 +71,8 @@ QUOTE = re.compile(r"\\\(lq(.*?)\\\(rq", re.S)
 PLACEHOLDER = re.compile(r"\n\.|@")
 
 
-def quoted_dialogue(program):
-    with open(os.path.join(SOURCE_DIR, program, program + ".6")) as f:
+def quoted_dialogue(page_path):
+    with open(page_path) as f:
         page = f.read()
     return [unescaped(text).replace("\\ ", " ").replace("\n", " ")
             for text in QUOTE.findall(page) if not PLACEHOLDER.search(text)]
@@ -87,9 +88,15 @@ class PageQuotes(unittest.TestCase):
     def test_each_quoted_text_is_one_the_program_writes(self):
         for program in PROGRAMS:
             written = dialogue_written(program)
-            for text in quoted_dialogue(program):
+            for text in quoted_dialogue(os.path.join(SOURCE_DIR, program, program + ".6")):
                 with self.subTest(program=program, text=text):
                     self.assertTrue(text in written, f"{text!r} is in no transcript")
+
+    def test_each_text_the_suite_page_quotes_is_one_every_program_writes(self):
+        for text in quoted_dialogue(os.path.join(SOURCE_DIR, "console", "consolegames.6")):
+            for program in PROGRAMS:
+                with self.subTest(program=program, text=text):
+                    self.assertTrue(text in dialogue_written(program), f"{text!r} is in no transcript")
 
 
 class PageExamples(unittest.TestCase):

@@ -100,7 +100,6 @@ void Game::Session() {
 }
 
 void Play(console::Console& con, console::Chance& chance) {
-  con.MODULE = 6;
   Game game{con, chance};
   game.Session();
 }

@@ -7,7 +7,6 @@
 
 #include "console/chance.h"
 #include "console/dialogue.h"
-#include "console/program.h"
 #include "console/shortstring.h"
 
 namespace triodice {
@@ -49,8 +48,5 @@ struct Game {
 };
 
 void Play(console::Console& con, console::Chance& chance);
-
-// What `triodice --help` tells of the game.
-inline constexpr console::About ABOUT{"triodice", "Chuck-a-luck: bet on a number from 1 to 6 and roll three dice, starting with $1000."};
 
 }  // namespace triodice

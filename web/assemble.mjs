@@ -7,7 +7,7 @@
 // terminal emulator from node_modules and each game's script and module
 // from GAMES_DIR. SINGLE_FILE is the same site as one page that needs no
 // server: every script inline, every module in base64. A game's line on the
-// start page is the NAME line of its manual page, <program>/<program>.6.
+// start page is the summary of its record, <program>/program.json.
 import { copyFileSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -26,11 +26,7 @@ const escapeHtml = (text) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").r
 // Text inside a <script> element must not close it or open a comment.
 const scriptText = (text) => text.replace(/<\/script/gi, "<\\/script").replace(/<!--/g, "<\\!--");
 
-function summaryOf(program) {
-  const page = read(join(ROOT, program, `${program}.6`)).split("\n");
-  const line = page[page.indexOf(".SH NAME") + 1];
-  return line.slice(line.indexOf("\\-") + 2).trim();
-}
+const summaryOf = (program) => JSON.parse(read(join(ROOT, program, "program.json"))).summary;
 
 const GAMES = programs.map((name) => ({ name, summary: summaryOf(name) }));
 const XTERM_NOTICE = read(join(XTERM, "LICENSE"));

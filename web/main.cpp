@@ -8,6 +8,7 @@
 #include "web/terminal.h"
 
 namespace GAME {
+extern const console::Record RECORD;
 void Play(console::Console& con, console::Chance& chance);
 }
 
@@ -16,6 +17,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int play() {
   web::TerminalSink output;
   web::PageClock clock;
   console::Console console(input, output);
+  console.MODULE = GAME::RECORD.module;
   console::Chance chance(clock);
   return console::Run(console, chance, GAME::Play);
 }

@@ -441,13 +441,14 @@ TEST(Run, QuitsInOrderAtTheBet) {
   }
 }
 
-// The stop names the statement of the rounds module that read the bet.
+// The stop comes at the statement that read the bet. (Its module is the
+// one the program is started under, tried on the built program.)
 TEST(Run, MalformedBetStopsTheProgram) {
   const script::Transcript run = script::Run(Play, "n\nten\n", script::Readings({"12:34:56.78"}));
-  const std::string stop = "*** 52 cards left.\n" + BET + "Runtime error 106 at 0003:";
+  const std::string stop = "*** 52 cards left.\n" + BET + "Runtime error 106 at ";
   const std::size_t at = run.output.find(stop);
   ASSERT_NE(at, std::string::npos) << run.output;
-  EXPECT_EQ(run.output.size(), at + stop.size() + 6) << run.output;  // four hex digits, ".", line end
+  EXPECT_EQ(run.output.size(), at + stop.size() + 11) << run.output;  // XXXX:XXXX, ".", line end
   EXPECT_EQ(run.exitCode, 106);
 }
 

@@ -177,7 +177,7 @@ TEST(Race, AMalformedNumberStopsTheProgram) {
   for (const char* input : {"two\n", "1\nr\n3.5\n"}) {
     const script::Transcript run = script::Run(horsedice::Play, input, script::Readings({DICE35}));
     EXPECT_EQ(run.exitCode, 106);
-    const std::size_t stop = run.output.find("Runtime error 106 at 0005:");
+    const std::size_t stop = run.output.find("Runtime error 106 at ");
     ASSERT_NE(stop, std::string::npos) << run.output;
     EXPECT_TRUE(run.output.substr(0, stop).ends_with("? ")) << run.output;
     EXPECT_TRUE(run.output.ends_with(".\n"));

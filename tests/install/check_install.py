@@ -3,14 +3,16 @@
 """Installs the suite the way a distribution would and checks what lands.
 
 InstalledTree: `cmake --install` into a scratch DESTDIR: every game and its
-manual page, nothing else; each game runs to its end on an empty input and
-each page renders without a warning.
+manual page and the suite's page, consolegames(6), nothing else; each game
+runs to its end on an empty input and each page renders without a warning.
+The pages list the games from the list of programs and their records.
 DebianPackage: `cpack -G DEB`: the package's control fields and file list,
 its copyright and changelog, lintian's verdict, then the package installed by
 dpkg into a scratch root, games run from there.
 """
 import argparse
 import gzip
+import json
 import os
 import re
 import shutil
@@ -23,6 +25,8 @@ from pathlib import Path
 
 ARGS = None
 PREFIX = "/usr"
+SOURCE_DIR = Path(__file__).parents[2]
+SUITE_PAGE = "consolegames"
 
 
 def run(command, **kwargs):
@@ -41,13 +45,27 @@ def doc_dir():
     return os.path.join(PREFIX, "share/doc/consolegames").lstrip("/")
 
 
+def summary(program):
+    """The line about a game, from its record."""
+    return json.loads((SOURCE_DIR / program / "program.json").read_text(encoding="utf-8"))["summary"]
+
+
+def pages():
+    return [*ARGS.programs, SUITE_PAGE]
+
+
 def expected_files():
     """Path under the root of every file installed, with its mode."""
-    files = {}
+    files = {f"{man6_dir()}/{SUITE_PAGE}.6.gz": 0o644}
     for program in ARGS.programs:
         files[f"{games_dir()}/{program}"] = 0o755
         files[f"{man6_dir()}/{program}.6.gz"] = 0o644
     return files
+
+
+def see_also(page):
+    """The pages a page's SEE ALSO names."""
+    return re.findall(r"(?m)^\.BR (\S+) \(6\)", page.split("\n.SH SEE ALSO\n", 1)[1])
 
 
 class InstalledGames:
@@ -88,8 +106,11 @@ class InstalledTree(unittest.TestCase, InstalledGames):
     def test_games_run_to_end_of_input(self):
         self.assert_games_run_to_end_of_input()
 
+    def page(self, name):
+        return gzip.decompress((self.root / man6_dir() / f"{name}.6.gz").read_bytes()).decode()
+
     def test_pages_are_compressed_without_name_or_time(self):
-        for program in ARGS.programs:
+        for program in pages():
             with self.subTest(program=program):
                 header = (self.root / man6_dir() / f"{program}.6.gz").read_bytes()[:10]
                 self.assertEqual(header[:3], b"\x1f\x8b\x08")
@@ -97,21 +118,34 @@ class InstalledTree(unittest.TestCase, InstalledGames):
                 self.assertEqual(header[4:8], b"\0\0\0\0", "a time stamp is stored")
 
     def test_pages_render_without_warnings(self):
-        for program in ARGS.programs:
+        for program in pages():
             with self.subTest(program=program):
-                page = gzip.decompress((self.root / man6_dir() / f"{program}.6.gz").read_bytes())
-                result = run(["groff", "-man", "-ww", "-z"], input=page.decode())
+                result = run(["groff", "-man", "-ww", "-z"], input=self.page(program))
                 self.assertEqual((result.returncode, result.stderr), (0, ""))
 
-    def test_pages_name_their_game_and_version_and_have_the_sections_of_a_game_page(self):
-        sections = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "NOTES"]
-        for program in ARGS.programs:
+    def test_each_page_has_the_title_line_and_the_sections_of_a_page_of_the_suite(self):
+        sections = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "NOTES", "SEE ALSO"]
+        for program in pages():
             with self.subTest(program=program):
-                page = gzip.decompress((self.root / man6_dir() / f"{program}.6.gz").read_bytes()).decode()
+                page = self.page(program)
                 self.assertRegex(page, rf'(?m)^\.TH {program.upper()} 6 \S+ "consolegames {re.escape(ARGS.version)}" ')
-                self.assertRegex(page, rf"(?m)^\.SH NAME\n{program} \\- \S")
                 found = re.findall(r'(?m)^\.SH "?([A-Z ]+?)"?$', page)
                 self.assertEqual([name for name in found if name in sections], sections)
+
+    def test_each_game_page_has_its_records_line_and_points_to_every_other_page(self):
+        for program in ARGS.programs:
+            with self.subTest(program=program):
+                page = self.page(program)
+                self.assertIn(f"\n.SH NAME\n{program} \\- {summary(program)}\n", page)
+                self.assertEqual(see_also(page), sorted({SUITE_PAGE, *ARGS.programs} - {program}))
+
+    def test_the_suite_page_lists_every_game_with_its_line(self):
+        page = self.page(SUITE_PAGE)
+        self.assertRegex(page, rf"(?m)^\.SH NAME\n{SUITE_PAGE} \\- \S")
+        for program in ARGS.programs:
+            with self.subTest(program=program):
+                self.assertIn(f"\n.TP\n.BR {program} (6)\n{summary(program)}\n", page)
+        self.assertEqual(see_also(page), sorted(ARGS.programs))
 
 
 class DebianPackage(unittest.TestCase, InstalledGames):
@@ -146,9 +180,13 @@ class DebianPackage(unittest.TestCase, InstalledGames):
         self.assertEqual(fields["Section"], "games")
         self.assertEqual(fields["Priority"], "optional")
         self.assertRegex(fields["Maintainer"], r"^[^<>]+ <[^<>@\s]+@[^<>@\s]+>$")
-        summary, *extended = fields["Description"].split("\n")
-        self.assertTrue(summary and len(summary) <= 80, summary)
+        synopsis, *extended = fields["Description"].split("\n")
+        self.assertTrue(synopsis and len(synopsis) <= 80, synopsis)
         self.assertTrue(extended and all(line.startswith(" ") for line in extended), extended)
+        text = " ".join(line.strip() for line in extended)
+        for program in ARGS.programs:
+            with self.subTest(program=program):
+                self.assertIn(f"{program} ({summary(program)})", text)
         self.assertEqual(self.deb.name, f"consolegames_{ARGS.version}_{architecture}.deb")
 
     def test_dependencies_are_met_by_the_building_machine(self):
@@ -192,7 +230,7 @@ class DebianPackage(unittest.TestCase, InstalledGames):
                       "--force-depends", "--force-not-root", "-i", self.deb])
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assert_games_run_to_end_of_input()
-        licence = (Path(__file__).parents[2] / "LICENSE").read_text()
+        licence = (SOURCE_DIR / "LICENSE").read_text()
         self.assertEqual((self.root / doc_dir() / "copyright").read_text(), licence)
         changelog = gzip.decompress((self.root / doc_dir() / "changelog.gz").read_bytes()).decode()
         self.assertRegex(changelog, rf"^consolegames \({re.escape(ARGS.version)}-\d+\) ")
