@@ -60,5 +60,38 @@ for (const where of ["served", "file"]) {
         });
       }
     }
+
+    it("fits 200 % zoom: no view is wider than the window", async () => {
+      // a window of 1280 by 800 at 200 %
+      const options = { colorScheme: "light", viewport: { width: 640, height: 400 } };
+      for (const [view, open] of Object.entries(VIEWS)) {
+        const shown = await open(shared.browser, sites(shared.server.origin)[where], options);
+        try {
+          const { page, window } = await shown.page.evaluate(() => ({
+            page: document.documentElement.scrollWidth,
+            window: document.documentElement.clientWidth,
+          }));
+          assert.ok(page <= window, `${view}: ${page} pixels wide in a window of ${window}`);
+        } finally {
+          await shown.close();
+        }
+      }
+    });
+
+    it("frames the terminal around its columns, the scroll bar beside them", async () => {
+      const game = await VIEWS.play(shared.browser, sites(shared.server.origin)[where], { colorScheme: "light" });
+      try {
+        const box = await game.page.evaluate(() => {
+          const rect = (selector) => document.querySelector(`#terminal ${selector}`).getBoundingClientRect().toJSON();
+          return { frame: rect(".xterm"), columns: rect(".xterm-screen"), bar: rect(".scrollbar.vertical") };
+        });
+        assert.equal(await game.page.evaluate(() => window.consolegames.terminal.cols), 80);
+        assert.ok(box.bar.left >= box.columns.right - 0.5, `the bar at ${box.bar.left}, the columns to ${box.columns.right}`);
+        assert.ok(box.frame.right - box.columns.right <= box.bar.width + 0.5,
+          `the frame ends ${box.frame.right - box.columns.right} pixels after the columns`);
+      } finally {
+        await game.close();
+      }
+    });
   });
 }
