@@ -58,12 +58,17 @@ ${body}
 `;
 }
 
-function listView(link, hidden) {
+// The list of games; `served`, the start page of the served site, which
+// also plays offline.
+function listView(link, served) {
   const items = GAMES.map(
     (g) =>
       `  <li><a href="${link(g.name)}"><span class="name">${g.name}</span> <span class="summary">${escapeHtml(g.summary)}</span></a></li>`,
   ).join("\n");
-  return `<main data-view="list" class="start"${hidden ? " hidden" : ""}>
+  const offline = served
+    ? "\n<p>Once you have opened this site, its games play without the network too.</p>"
+    : "";
+  return `<main data-view="list" class="start"${served ? "" : " hidden"}>
 <header class="masthead">
 <h1>${TITLE}</h1>
 <p>Small games for a text terminal, played here in a terminal in the page.</p>
@@ -75,7 +80,7 @@ ${items}
 <h2 id="how">How to play</h2>
 <p>Each game asks its questions line by line: type the answer and press
 <kbd>Enter</kbd>. <kbd>Ctrl</kbd>+<kbd>C</kbd> stops a game;
-<kbd>Ctrl</kbd>+<kbd>D</kbd> on an empty line ends its input.</p>
+<kbd>Ctrl</kbd>+<kbd>D</kbd> on an empty line ends its input.</p>${offline}
 </section>
 </main>`;
 }
@@ -134,7 +139,7 @@ function writeSite() {
     '<link rel="stylesheet" href="style.css">',
     '<script src="offline.js"></script>',
   ].join("\n");
-  writeFileSync(join(siteDir, "index.html"), page({ head, body: listView((name) => `play.html#${name}`, false) }));
+  writeFileSync(join(siteDir, "index.html"), page({ head, body: listView((name) => `play.html#${name}`, true) }));
   writeFileSync(
     join(siteDir, "play.html"),
     page({
@@ -173,7 +178,7 @@ function writeSingleFile() {
     inlineScript(read(join(WEB, "site", "terminal.js"))),
     inlineScript(read(join(WEB, "site", "page.js"))),
   ];
-  const body = [listView((name) => `#${name}`, true), playView("#"), ...modules, ...scripts].join("\n");
+  const body = [listView((name) => `#${name}`, false), playView("#"), ...modules, ...scripts].join("\n");
   mkdirSync(dirname(singleFile), { recursive: true });
   writeFileSync(singleFile, page({ head, body }));
 }
