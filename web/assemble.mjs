@@ -137,7 +137,7 @@ function writeSite() {
     '<link rel="manifest" href="manifest.webmanifest">',
     '<link rel="stylesheet" href="xterm.css">',
     '<link rel="stylesheet" href="style.css">',
-    '<script src="offline.js"></script>',
+    '<script src="offline.js" defer></script>',
   ].join("\n");
   writeFileSync(join(siteDir, "index.html"), page({ head, body: listView((name) => `play.html#${name}`, true) }));
   writeFileSync(
