@@ -8,8 +8,10 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { appendFileSync, cpSync, mkdtempSync, rmSync } from "node:fs";
+import { readFile } from "node:fs/promises";
+import { createServer } from "node:http";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { extname, join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { GamePage, ROOT, games, launch, serve } from "./browser.mjs";
 
@@ -30,8 +32,8 @@ class Site {
       join(this.dir, "consolegames.html"), ...programs]);
   }
 
-  async serve() {
-    this.server = await serve(join(this.dir, "site"));
+  async serve(server = serve) {
+    this.server = await server(join(this.dir, "site"));
     return this.server.origin;
   }
 
@@ -39,6 +41,35 @@ class Site {
     this.server?.close();
     rmSync(this.dir, { recursive: true, force: true });
   }
+}
+
+// A server that lets the browser keep every file for an hour, as many
+// static hosts do: a new build must not be kept from what the browser
+// kept of the old one.
+const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
+  ".svg": "image/svg+xml", ".webmanifest": "application/manifest+json" };
+
+function serveKeptAnHour(dir) {
+  const server = createServer((request, response) => {
+    const path = new URL(request.url, "http://localhost").pathname;
+    const file = join(dir, path.endsWith("/") ? `${path}index.html` : path);
+    readFile(file).then(
+      (body) => {
+        response.writeHead(200, { "content-type": TYPES[extname(file)] ?? "text/plain", "cache-control": "max-age=3600" });
+        response.end(body);
+      },
+      () => response.writeHead(404).end(),
+    );
+  });
+  return new Promise((resolve) => {
+    server.listen(0, "127.0.0.1", () => resolve({
+      origin: `http://127.0.0.1:${server.address().port}`,
+      close() {
+        server.close();
+        server.closeAllConnections();
+      },
+    }));
+  });
 }
 
 // The page once the site's worker is active, and so every file kept.
@@ -75,12 +106,12 @@ describe("offline", () => {
     }
   });
 
-  it("plays every game after one visit to the start page, offline and with the server gone", async () => {
+  it("plays every game after one visit to the site's address, offline and with the server gone", async () => {
     const site = new Site();
     const context = await browser.newContext();
     try {
       const origin = await site.serve();
-      const start = await visit(context, `${origin}/index.html`);
+      const start = await visit(context, `${origin}/`);
       await context.setOffline(true);
       site.server.close();
       await start.reload();
@@ -102,7 +133,7 @@ describe("offline", () => {
     }
   });
 
-  it("keeps the same build under its name, and replaces a changed build and its cache", async () => {
+  it("keeps an unchanged build, and replaces a changed build and its cache", async () => {
     const site = new Site();
     const context = await browser.newContext();
     // The page taken over by another worker, which has then done all it
@@ -117,7 +148,7 @@ describe("offline", () => {
       });
     });
     try {
-      const origin = await site.serve();
+      const origin = await site.serve(serveKeptAnHour);
       const page = await visit(context, `${origin}/play.html#lobshot`);
       const first = await kept(page);
       site.assemble();
