@@ -4,12 +4,16 @@
 //   node web/assemble.mjs GAMES_DIR SITE_DIR SINGLE_FILE PROGRAM...
 //
 // SITE_DIR gets the start page (index.html), the game page (play.html), the
-// terminal emulator from node_modules and each game's script and module
-// from GAMES_DIR. SINGLE_FILE is the same site as one page that needs no
-// server: every script inline, every module in base64. A game's line on the
-// start page is the summary of its record, <program>/program.json.
-import { copyFileSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { dirname, join } from "node:path";
+// terminal emulator from node_modules, each game's script and module from
+// GAMES_DIR, and what makes the site installable and playable offline: its
+// manifest and its service worker (sw.js), which names its cache by a hash
+// of every other file. SINGLE_FILE is the same site as one page that needs
+// no server and no worker: every script inline, every module in base64. A
+// game's line on the start page is the summary of its record,
+// <program>/program.json.
+import { createHash } from "node:crypto";
+import { copyFileSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { dirname, join, relative } from "node:path";
 import { fileURLToPath } from "node:url";
 
 const WEB = dirname(fileURLToPath(import.meta.url));
@@ -31,14 +35,20 @@ const summaryOf = (program) => JSON.parse(read(join(ROOT, program, "program.json
 const GAMES = programs.map((name) => ({ name, summary: summaryOf(name) }));
 const XTERM_NOTICE = read(join(XTERM, "LICENSE"));
 
-function page({ title, head, body }) {
+const TITLE = "Console games";
+// Light and dark, as the site's style sheet paints them.
+const THEME = { light: "#f5f2ea", dark: "#15181c" };
+
+function page({ head, body }) {
   return `<!doctype html>
 <html lang="en">
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
-<link rel="icon" href="data:,">
-<title>${escapeHtml(title)}</title>
+<meta name="color-scheme" content="light dark">
+<meta name="theme-color" media="(prefers-color-scheme: light)" content="${THEME.light}">
+<meta name="theme-color" media="(prefers-color-scheme: dark)" content="${THEME.dark}">
+<title>${TITLE}</title>
 ${head}
 </head>
 <body>
@@ -48,50 +58,92 @@ ${body}
 `;
 }
 
-function listView(link, hidden) {
+// The list of games; `served`, the start page of the served site, which
+// also plays offline.
+function listView(link, served) {
   const items = GAMES.map(
-    (g) => `  <li><a href="${link(g.name)}">${g.name}</a> ${escapeHtml(g.summary)}</li>`,
+    (g) =>
+      `  <li><a href="${link(g.name)}"><span class="name">${g.name}</span> <span class="summary">${escapeHtml(g.summary)}</span></a></li>`,
   ).join("\n");
-  return `<main data-view="list"${hidden ? " hidden" : ""}>
-<h1>Console games</h1>
-<p>Small games for a text terminal, played here in a terminal in the page.
-Each asks its questions line by line: type the answer and press <kbd>Enter</kbd>.
-<kbd>Ctrl</kbd>+<kbd>C</kbd> stops a game; <kbd>Ctrl</kbd>+<kbd>D</kbd> on an
-empty line ends its input.</p>
+  const offline = served
+    ? "\n<p>Once you have opened this site, its games play without the network too.</p>"
+    : "";
+  return `<main data-view="list" class="start"${served ? "" : " hidden"}>
+<header class="masthead">
+<h1>${TITLE}</h1>
+<p>Small games for a text terminal, played here in a terminal in the page.</p>
+</header>
 <ul class="games">
 ${items}
 </ul>
+<section class="how" aria-labelledby="how">
+<h2 id="how">How to play</h2>
+<p>Each game asks its questions line by line: type the answer and press
+<kbd>Enter</kbd>. <kbd>Ctrl</kbd>+<kbd>C</kbd> stops a game;
+<kbd>Ctrl</kbd>+<kbd>D</kbd> on an empty line ends its input.</p>${offline}
+</section>
 </main>`;
 }
 
 function playView(back) {
   return `<main data-view="play" id="play" hidden>
-<header>
-<a id="back" href="${back}">All games</a>
+<header class="bar">
+<a id="back" class="button" href="${back}">All games</a>
 <h1 id="title"></h1>
 <p id="summary"></p>
 </header>
 <div id="terminal"></div>
-<p id="after" hidden><button id="again" type="button">Play again</button><a href="${back}">Pick another game</a></p>
+<p id="after" hidden><button id="again" class="button primary" type="button">Play again</button><a class="button" href="${back}">Pick another game</a></p>
 </main>
 <script id="games" type="application/json">${scriptText(JSON.stringify(GAMES))}</script>`;
 }
 
 const inlineScript = (text) => `<script>\n${scriptText(text)}\n</script>`;
 
+const MANIFEST = {
+  name: TITLE,
+  short_name: TITLE,
+  description: "Small games for a text terminal, played in a terminal in the page.",
+  start_url: "index.html",
+  scope: "./",
+  display: "standalone",
+  background_color: THEME.dark,
+  theme_color: THEME.dark,
+  icons: [{ src: "icon.svg", sizes: "any", type: "image/svg+xml", purpose: "any" }],
+};
+
+// Every file under `dir`, as paths relative to it, in a fixed order.
+const filesOf = (dir) =>
+  readdirSync(dir, { recursive: true, withFileTypes: true })
+    .filter((entry) => entry.isFile())
+    .map((entry) => relative(dir, join(entry.parentPath, entry.name)))
+    .sort();
+
+// The worker, told the site's files and a name for their cache that
+// changes whenever any of them does.
+function writeWorker() {
+  const files = filesOf(siteDir);
+  const hash = createHash("sha256");
+  for (const file of files) hash.update(`${file}\0`).update(readFileSync(join(siteDir, file))).update("\0");
+  const site = { build: hash.digest("hex").slice(0, 16), files };
+  writeFileSync(join(siteDir, "sw.js"), `const SITE = ${JSON.stringify(site)};\n${read(join(WEB, "site", "worker.js"))}`);
+}
+
 function writeSite() {
   rmSync(siteDir, { recursive: true, force: true });
   mkdirSync(join(siteDir, "games"), { recursive: true });
-  const styles = '<link rel="stylesheet" href="xterm.css">\n<link rel="stylesheet" href="style.css">';
-  writeFileSync(
-    join(siteDir, "index.html"),
-    page({ title: "Console games", head: styles, body: listView((name) => `play.html#${name}`, false) }),
-  );
+  const head = [
+    '<link rel="icon" href="icon.svg" type="image/svg+xml">',
+    '<link rel="manifest" href="manifest.webmanifest">',
+    '<link rel="stylesheet" href="xterm.css">',
+    '<link rel="stylesheet" href="style.css">',
+    '<script src="offline.js" defer></script>',
+  ].join("\n");
+  writeFileSync(join(siteDir, "index.html"), page({ head, body: listView((name) => `play.html#${name}`, true) }));
   writeFileSync(
     join(siteDir, "play.html"),
     page({
-      title: "Console games",
-      head: styles,
+      head,
       body: [playView("index.html"), ...["xterm.js", "terminal.js", "page.js"].map((s) => `<script src="${s}"></script>`)].join(
         "\n",
       ),
@@ -100,14 +152,22 @@ function writeSite() {
   copyFileSync(join(XTERM, "lib", "xterm.js"), join(siteDir, "xterm.js"));
   copyFileSync(join(XTERM, "css", "xterm.css"), join(siteDir, "xterm.css"));
   writeFileSync(join(siteDir, "xterm.LICENSE"), XTERM_NOTICE);
-  for (const file of ["style.css", "terminal.js", "page.js"]) copyFileSync(join(WEB, "site", file), join(siteDir, file));
+  for (const file of ["style.css", "terminal.js", "page.js", "offline.js", "icon.svg"]) {
+    copyFileSync(join(WEB, "site", file), join(siteDir, file));
+  }
+  writeFileSync(join(siteDir, "manifest.webmanifest"), `${JSON.stringify(MANIFEST, null, 2)}\n`);
   for (const { name } of GAMES) {
     for (const file of [`${name}.js`, `${name}.wasm`]) copyFileSync(join(gamesDir, file), join(siteDir, "games", file));
   }
+  writeWorker();
 }
 
 function writeSingleFile() {
-  const styles = `<style>\n${read(join(XTERM, "css", "xterm.css"))}\n${read(join(WEB, "site", "style.css"))}</style>`;
+  const icon = `data:image/svg+xml,${encodeURIComponent(read(join(WEB, "site", "icon.svg")))}`;
+  const head = [
+    `<link rel="icon" href="${icon}" type="image/svg+xml">`,
+    `<style>\n${read(join(XTERM, "css", "xterm.css"))}\n${read(join(WEB, "site", "style.css"))}</style>`,
+  ].join("\n");
   const modules = GAMES.map(
     ({ name }) =>
       `<script type="application/octet-stream" id="${name}.wasm">${readFileSync(join(gamesDir, `${name}.wasm`)).toString("base64")}</script>`,
@@ -118,9 +178,9 @@ function writeSingleFile() {
     inlineScript(read(join(WEB, "site", "terminal.js"))),
     inlineScript(read(join(WEB, "site", "page.js"))),
   ];
-  const body = [listView((name) => `#${name}`, true), playView("#"), ...modules, ...scripts].join("\n");
+  const body = [listView((name) => `#${name}`, false), playView("#"), ...modules, ...scripts].join("\n");
   mkdirSync(dirname(singleFile), { recursive: true });
-  writeFileSync(singleFile, page({ title: "Console games", head: styles, body }));
+  writeFileSync(singleFile, page({ head, body }));
 }
 
 writeSite();
