@@ -17,12 +17,12 @@ using horsedice::NUMHORSES;
 using horsedice::TRACKLENGTH;
 
 // Dice of the first two draws after a reseed at these readings.
-constexpr const char* DICE35 = "00:00:00.68";
-constexpr const char* DICE22 = "00:00:00.37";
-constexpr const char* DICE66 = "00:00:00.05";
-constexpr const char* DICE11 = "00:00:00.04";
-constexpr const char* DICE14 = "00:01:00.64";
-constexpr const char* DICE41 = "00:01:00.01";
+constexpr const char* kDice35 = "00:00:00.68";
+constexpr const char* kDice22 = "00:00:00.37";
+constexpr const char* kDice66 = "00:00:00.05";
+constexpr const char* kDice11 = "00:00:00.04";
+constexpr const char* kDice14 = "00:01:00.64";
+constexpr const char* kDice41 = "00:01:00.01";
 
 constexpr const char* REFUSAL = " is allowed.";
 
@@ -62,7 +62,7 @@ TEST(Players, OnlyOneToTenAreTaken) {
     std::int16_t taken;  // the follow-up answer 5 when refused
   };
   for (const Row& row : std::vector<Row>{{"1", 1}, {"10", 10}, {"0", 5}, {"-1", 5}, {"11", 5}, {"266", 5}}) {
-    Table table(std::string(row.answer) + "\n5\n", DICE35);
+    Table table(std::string(row.answer) + "\n5\n", kDice35);
     EXPECT_TRUE(table.game.GETPLAYERS());
     EXPECT_EQ(table.game.NUMPLAYERS, row.taken) << row.answer;
     EXPECT_EQ(table.output.text.find("Sorry") != std::string::npos, row.taken == 5) << row.answer;
@@ -77,22 +77,22 @@ TEST(Turn, TheAnswerMovesTheHorsesOfTheDiceOrOfTheTotal) {
     std::map<int, int> moved;
   };
   const std::vector<Row> rows = {
-      {DICE35, "3\n", false, {{3, 1}, {5, 1}}},
-      {DICE35, "5\n", false, {{3, 1}, {5, 1}}},
-      {DICE35, "8\n", false, {{8, 1}}},
-      {DICE35, "4\n8\n", true, {{8, 1}}},
-      {DICE35, "0\n8\n", true, {{8, 1}}},
-      {DICE35, "13\n8\n", true, {{8, 1}}},
-      {DICE35, "-5\n8\n", true, {{8, 1}}},
-      {DICE35, "259\n8\n", true, {{8, 1}}},   // 3 in its low byte
-      {DICE35, "-248\n8\n", true, {{8, 1}}},  // 8 in its low byte
-      {DICE35, "32767\n8\n", true, {{8, 1}}},
-      {DICE22, "2\n", false, {{2, 2}}},
-      {DICE22, "4\n", false, {{4, 1}}},
-      {DICE22, "3\n4\n", true, {{4, 1}}},
-      {DICE66, "6\n", false, {{6, 2}}},
-      {DICE66, "12\n", false, {{12, 1}}},
-      {DICE14, "4\n", false, {{1, 1}, {4, 1}}},
+      {kDice35, "3\n", false, {{3, 1}, {5, 1}}},
+      {kDice35, "5\n", false, {{3, 1}, {5, 1}}},
+      {kDice35, "8\n", false, {{8, 1}}},
+      {kDice35, "4\n8\n", true, {{8, 1}}},
+      {kDice35, "0\n8\n", true, {{8, 1}}},
+      {kDice35, "13\n8\n", true, {{8, 1}}},
+      {kDice35, "-5\n8\n", true, {{8, 1}}},
+      {kDice35, "259\n8\n", true, {{8, 1}}},   // 3 in its low byte
+      {kDice35, "-248\n8\n", true, {{8, 1}}},  // 8 in its low byte
+      {kDice35, "32767\n8\n", true, {{8, 1}}},
+      {kDice22, "2\n", false, {{2, 2}}},
+      {kDice22, "4\n", false, {{4, 1}}},
+      {kDice22, "3\n4\n", true, {{4, 1}}},
+      {kDice66, "6\n", false, {{6, 2}}},
+      {kDice66, "12\n", false, {{12, 1}}},
+      {kDice14, "4\n", false, {{1, 1}, {4, 1}}},
   };
   for (const Row& row : rows) {
     Table table(std::string("r\n") + row.answers, row.reading);
@@ -111,11 +111,11 @@ TEST(Turn, TheFirstFinishingStepEndsTheMove) {
     std::map<int, int> moved;
   };
   const std::vector<Row> rows = {
-      {DICE14, "4", 3, {{1, 4}}},          // the first die's horse wins, horse 4 stays
-      {DICE14, "1", 3, {{1, 4}}},          // whichever die is named
-      {DICE11, "1", 3, {{1, 4}}},          // equal dice: no second step past the finish
-      {DICE11, "1", 2, {{1, 4}}},          // equal dice: the second step finishes
-      {DICE41, "4", 3, {{1, 4}, {4, 1}}},  // the second die's horse wins after the first moved
+      {kDice14, "4", 3, {{1, 4}}},          // the first die's horse wins, horse 4 stays
+      {kDice14, "1", 3, {{1, 4}}},          // whichever die is named
+      {kDice11, "1", 3, {{1, 4}}},          // equal dice: no second step past the finish
+      {kDice11, "1", 2, {{1, 4}}},          // equal dice: the second step finishes
+      {kDice41, "4", 3, {{1, 4}, {4, 1}}},  // the second die's horse wins after the first moved
   };
   for (const Row& row : rows) {
     Table table(std::string("r\n") + row.answer + "\n", row.reading);
@@ -131,7 +131,7 @@ TEST(Turn, TheFirstFinishingStepEndsTheMove) {
 }
 
 TEST(Race, EveryTurnReseedsBeforeItsPrompt) {
-  Table table("2\nr\n8\np\n\n8\nr\n3\n", DICE35);
+  Table table("2\nr\n8\np\n\n8\nr\n3\n", kDice35);
   std::vector<std::string> seen;  // what had been written at each reading of the clock
   table.clock.watch = [&] { seen.push_back(table.output.text); };
   EXPECT_EQ(table.Play(horsedice::Play), 0);
@@ -167,7 +167,7 @@ TEST(Race, EndOfInputEndsTheRaceInOrder) {
       {"2\nr\n8\n", ask + roll + "Player number 2 You rolled a 3 and a 5 with a total of 8\nWhich do you want? " + end},
   };
   for (const Row& row : rows) {
-    const script::Transcript run = script::Run(horsedice::Play, row.input, script::Readings({DICE35}));
+    const script::Transcript run = script::Run(horsedice::Play, row.input, script::Readings({kDice35}));
     EXPECT_EQ(run.output, row.output) << testing::PrintToString(row.input);
     EXPECT_EQ(run.exitCode, 0);
   }
@@ -175,7 +175,7 @@ TEST(Race, EndOfInputEndsTheRaceInOrder) {
 
 TEST(Race, AMalformedNumberStopsTheProgram) {
   for (const char* input : {"two\n", "1\nr\n3.5\n"}) {
-    const script::Transcript run = script::Run(horsedice::Play, input, script::Readings({DICE35}));
+    const script::Transcript run = script::Run(horsedice::Play, input, script::Readings({kDice35}));
     EXPECT_EQ(run.exitCode, 106);
     const std::size_t stop = run.output.find("Runtime error 106 at ");
     ASSERT_NE(stop, std::string::npos) << run.output;

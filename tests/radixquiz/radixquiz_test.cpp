@@ -48,7 +48,7 @@ struct Answer {
 };
 
 // The question's end, which asks for the answer in its base.
-const char* const ASKED[] = {" ->  binary: ", " ->  octal: ", " ->  decimal: "};
+const char* const kAsked[] = {" ->  binary: ", " ->  octal: ", " ->  decimal: "};
 
 TEST(GetNumber, ScansTheLeadingDigitsInTheRadix) {
   const Answer cases[] = {
@@ -70,7 +70,7 @@ TEST(GetNumber, ScansTheLeadingDigitsInTheRadix) {
   for (const Answer& c : cases) {
     Quiz quiz(std::string(c.typed) + "\n");
     EXPECT_EQ(quiz.game.GETNUMBER(c.base, c.ANSWER), c.right) << '"' << c.typed << '"';
-    const std::string prompt = ASKED[c.base];
+    const std::string prompt = kAsked[c.base];
     EXPECT_EQ(quiz.output.text, c.right ? prompt : prompt + "Wrong!!!\n") << '"' << c.typed << '"';
   }
 }

@@ -88,7 +88,7 @@ std::vector<File> Files(const std::filesystem::path& root, std::span<const std::
 std::vector<console::TimeOfDay> Readings(const Case& c);
 
 // The placeholder of a stop location.
-inline constexpr std::string_view ANYLOCATION = "????:????";
+inline constexpr std::string_view kAnyLocation = "????:????";
 
 // `actual` with every location that stands where `expected` has the
 // placeholder replaced by it.
