@@ -9,13 +9,20 @@
 
 #include "hitstand/rounds.h"
 #include "tests/support/script.h"
+#include "tests/support/transcript.h"
 
 namespace hitstand {
 namespace {
 
-// The questions of a round.
-const std::string kBet = "Size of bet (0 to end)? ";
-const std::string kHit = "Hit or stay? ";
+// The texts of the game that the cases meet on their way, as the
+// transcripts show them: the opening up to the first bet, the questions of
+// a round and the refusal of a bet.
+const transcript::Case kQuitAtOnce = transcript::Load(SOURCE_DIR, "hitstand", "quit_at_once");
+const transcript::Case kWholeRun = transcript::Load(SOURCE_DIR, "hitstand", "whole_run");
+const std::string kOpening = transcript::OutputBefore(kQuitAtOnce, "0");
+const std::string kBet = transcript::QuestionFor(kWholeRun, "250");
+const std::string kHit = transcript::QuestionFor(kWholeRun, "h");
+const std::string kBetRefused = transcript::ReplyTo(kWholeRun, "250");
 
 constexpr CARD C(CARDVALUE value, CARDSUIT suit) { return {suit, value, INDECK}; }
 
@@ -238,13 +245,7 @@ TEST(Round, PlaysTheSampleRoundFromAStackedDeck) {
   game.PlayRounds();
 
   EXPECT_EQ(t.TakeOutput(),
-            "               Blackjack for one\n"
-            "Do you want instructions? \n"
-            "\n"
-            "*** 52 cards left.\n"
-            + kBet + "A bet must be between 2 and 200\n"
-            "and must be no larger than the amount of money you have.\n"
-            "Enter 0 to leave.\n"
+            kOpening + kBetRefused
             + kBet + "You drew the nine of clubs\n"
             "and the five of hearts\n"
             "\n"
@@ -408,35 +409,24 @@ TEST(Bet, AcceptsZeroOrTwoTo200WithinTheMoney) {
     } else {
       // Refused, asked again, and the exhausted input reads 0.
       EXPECT_FALSE(placed) << c.typed;
-      EXPECT_EQ(t.TakeOutput(),
-                kBet + "A bet must be between 2 and 200\n"
-                "and must be no larger than the amount of money you have.\n"
-                "Enter 0 to leave.\n" + quit)
-          << c.typed;
+      EXPECT_EQ(t.TakeOutput(), kBet + kBetRefused + quit) << c.typed;
     }
   }
 }
 
-// A bet of 0, the end of the input or a code 26 standing in it: the game
-// quits in order at the bet.
+// The end of the input, or a code 26 where the bet stands, reads as a bet
+// of 0, and "Yes" as "y": the game quits in order at the bet, as it does
+// when the answers are typed.
 TEST(Run, QuitsInOrderAtTheBet) {
-  const std::string opening =
-      "               Blackjack for one\n"
-      "Do you want instructions? \n";
-  const std::string instructions =
-      "This program plays a simple version of blackjack. Neither\n"
-      "splitting, nor modification of the bet after the hand has\n"
-      "been dealt is allowed.\n";
-  const std::string firstDeck = "\n*** 52 cards left.\n" + kBet;
-  const std::pair<std::string, std::string> cases[] = {
-      {"", opening + firstDeck + "You have quit with $100.\n"},
-      {"Yes\n0\n", opening + instructions + firstDeck + "You have quit with $100.\n"},
-      {"n\n\x1a\n5\n", opening + firstDeck + "You have quit with $100.\n"},
-      {"\x1a\n", opening + firstDeck + "You have quit with $100.\n"},
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "n\n0\n"},
+      {"\x1a\n", "n\n0\n"},
+      {"n\n\x1a\n5\n", "n\n0\n"},
+      {"Yes\n0\n", "y\n0\n"},
   };
-  for (const auto& [input, output] : cases) {
+  for (const auto& [input, typed] : cases) {
     const script::Transcript run = script::Run(Play, input, script::Readings({"12:34:56.78"}));
-    EXPECT_EQ(run.output, output) << input;
+    EXPECT_EQ(run.output, script::Run(Play, typed, script::Readings({"12:34:56.78"})).output) << input;
     EXPECT_EQ(run.exitCode, 0) << input;
   }
 }
@@ -445,7 +435,7 @@ TEST(Run, QuitsInOrderAtTheBet) {
 // one the program is started under, tried on the built program.)
 TEST(Run, MalformedBetStopsTheProgram) {
   const script::Transcript run = script::Run(Play, "n\nten\n", script::Readings({"12:34:56.78"}));
-  const std::string stop = "*** 52 cards left.\n" + kBet + "Runtime error 106 at ";
+  const std::string stop = kBet + "Runtime error 106 at ";
   const std::size_t at = run.output.find(stop);
   ASSERT_NE(at, std::string::npos) << run.output;
   EXPECT_EQ(run.output.size(), at + stop.size() + 11) << run.output;  // XXXX:XXXX, ".", line end

@@ -101,6 +101,29 @@ bool IsLocation(std::string_view text) {
   return true;
 }
 
+// The number of the `nth` line typed as `answer`, counting from 0.
+std::size_t TypedLine(const Case& c, std::string_view answer, int nth) {
+  std::string_view input = c.input;
+  for (std::size_t line = 0; line < c.typedAt.size(); ++line) {
+    const std::size_t end = std::min(input.find('\n'), input.size());
+    if (input.substr(0, end) == answer && nth-- == 0) return line;
+    input.remove_prefix(std::min(end + 1, input.size()));
+  }
+  throw std::invalid_argument("no line typed as \"" + std::string(answer) + "\"");
+}
+
+// Where the question of a typed line begins: at the start of its line, or
+// of the line above where the read stands at the start of one, but not
+// before the read of the line typed before it.
+std::size_t QuestionStart(const Case& c, std::size_t line) {
+  const std::string_view output = c.output;
+  const std::size_t at = c.typedAt[line];
+  const std::size_t earliest = line == 0 ? 0 : c.typedAt[line - 1];
+  const std::size_t end = at > earliest && output[at - 1] == '\n' ? at - 1 : at;
+  const std::size_t lineEnd = end == 0 ? output.npos : output.rfind('\n', end - 1);
+  return std::max(earliest, lineEnd == output.npos ? 0 : lineEnd + 1);
+}
+
 }  // namespace
 
 Case Parse(std::string_view text) {
@@ -144,6 +167,27 @@ Case Load(const std::filesystem::path& path) {
   } catch (const std::invalid_argument& e) {
     throw std::invalid_argument(path.string() + ": " + e.what());
   }
+}
+
+Case Load(const std::filesystem::path& root, std::string_view program, std::string_view name) {
+  return Load(root / program / "transcripts" / (std::string(name) + ".txt"));
+}
+
+std::string OutputBefore(const Case& c, std::string_view answer, int nth) {
+  return c.output.substr(0, c.typedAt[TypedLine(c, answer, nth)]);
+}
+
+std::string QuestionFor(const Case& c, std::string_view answer, int nth) {
+  const std::size_t line = TypedLine(c, answer, nth);
+  const std::size_t start = QuestionStart(c, line);
+  return c.output.substr(start, c.typedAt[line] - start);
+}
+
+std::string ReplyTo(const Case& c, std::string_view answer, int nth) {
+  const std::size_t line = TypedLine(c, answer, nth);
+  const std::size_t from = c.typedAt[line];
+  const std::size_t to = line + 1 == c.typedAt.size() ? c.output.size() : QuestionStart(c, line + 1);
+  return c.output.substr(from, to - from);
 }
 
 std::vector<File> Files(const std::filesystem::path& root, std::span<const std::string_view> programs) {
