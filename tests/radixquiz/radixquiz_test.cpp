@@ -30,21 +30,21 @@ struct Quiz : script::Session<> {
 struct Question {
   BASE base;
   const char* reading;
-  const char* shown;
+  const char* digits;
   std::int16_t value;
 };
 
 TEST(MakeNumber, WritesEveryDigitAndGivesTheValue) {
   const Question cases[] = {
-      {BINARY, "12:34:56.78", "Binary: 11011", 27},
-      {OCTAL, "12:34:56.78", "Octal: 77", 63},
-      {DECIMAL, "12:34:56.78", "Decimal: 57", 57},
-      {DECIMAL, "00:00:00.00", "Decimal: 06", 6},
+      {BINARY, "12:34:56.78", "11011", 27},
+      {OCTAL, "12:34:56.78", "77", 63},
+      {DECIMAL, "12:34:56.78", "57", 57},
+      {DECIMAL, "00:00:00.00", "06", 6},
   };
   for (const Question& c : cases) {
     Quiz quiz("", c.reading);
-    EXPECT_EQ(quiz.game.MAKENUMBER(c.base), c.value) << c.shown;
-    EXPECT_EQ(quiz.output.text, c.shown);
+    EXPECT_EQ(quiz.game.MAKENUMBER(c.base), c.value) << c.digits;
+    EXPECT_EQ(quiz.output.text, std::string(QUESTIONLABEL[c.base]) + c.digits);
   }
 }
 
