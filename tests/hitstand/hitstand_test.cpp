@@ -15,8 +15,8 @@ namespace hitstand {
 namespace {
 
 // The texts of the game that the cases meet on their way, as the
-// transcripts show them: the opening up to the first bet, the questions of
-// a round and the refusal of a bet.
+// transcripts show them: the opening up to the question of the first bet,
+// the questions of a round and the refusal of a bet.
 const transcript::Case kQuitAtOnce = transcript::Load(SOURCE_DIR, "hitstand", "quit_at_once");
 const transcript::Case kWholeRun = transcript::Load(SOURCE_DIR, "hitstand", "whole_run");
 const std::string kOpening = transcript::OutputBefore(kQuitAtOnce, "0");

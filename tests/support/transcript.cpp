@@ -209,7 +209,8 @@ std::vector<console::TimeOfDay> Readings(const Case& c) {
 
 std::string MaskedLike(std::string actual, std::string_view expected) {
   for (std::size_t at = expected.find(kAnyLocation); at != expected.npos; at = expected.find(kAnyLocation, at + 1)) {
-    if (at + kAnyLocation.size() <= actual.size() && IsLocation(std::string_view(actual).substr(at, kAnyLocation.size()))) {
+    if (at + kAnyLocation.size() <= actual.size() &&
+        IsLocation(std::string_view(actual).substr(at, kAnyLocation.size()))) {
       actual.replace(at, kAnyLocation.size(), kAnyLocation);
     }
   }
