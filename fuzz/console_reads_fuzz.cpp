@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr std::size_t HEADER = 2;
-constexpr char ENDCHAR = 26;
+constexpr std::size_t kHeader = 2;
+constexpr char kEndChar = 26;
 
-std::span<const std::uint8_t> READS;  // one byte for each read of a round
+std::span<const std::uint8_t> roundReads;  // one byte for each read of a round
 
 void WriteReal(console::Console& con, double value) {
   fuzz::Require(std::isfinite(value) && std::fabs(value) <= console::MAXREAL, "a real within the range");
@@ -30,7 +30,7 @@ void WriteReal(console::Console& con, double value) {
 
 void WriteShortString(console::Console& con, std::string_view s) {
   fuzz::Require(s.size() <= 5, "at most 5 characters");
-  fuzz::Require(s.find('\r') == s.npos && s.find(ENDCHAR) == s.npos, "no line end or code 26 taken");
+  fuzz::Require(s.find('\r') == s.npos && s.find(kEndChar) == s.npos, "no line end or code 26 taken");
   con.WriteText(s);
 }
 
@@ -62,20 +62,20 @@ bool ReadAndWrite(console::Console& con, std::uint8_t pick) {
 void Rounds(console::Console& con, console::Chance&) {
   for (bool found = true; found;) {
     found = false;
-    for (std::uint8_t pick : READS) found = ReadAndWrite(con, pick) || found;
+    for (std::uint8_t pick : roundReads) found = ReadAndWrite(con, pick) || found;
   }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < HEADER) return 0;
-  const std::size_t reads = std::min<std::size_t>(data[0] % 16 + 1, size - HEADER);
+  if (size < kHeader) return 0;
+  const std::size_t reads = std::min<std::size_t>(data[0] % 16 + 1, size - kHeader);
   const bool terminal = (data[0] & 0x10) != 0;
   const script::Delivery delivery{.chunk = (data[1] & 0x7F) % console::Console::BUFFERSIZE + 1,
                                   .byLine = (data[1] & 0x80) != 0};
-  READS = {data + HEADER, reads};
-  const std::size_t start = HEADER + reads;
+  roundReads = {data + kHeader, reads};
+  const std::size_t start = kHeader + reads;
   const int exitCode = fuzz::Run(Rounds, fuzz::Text(data + start, size - start), delivery, terminal);
   fuzz::Require(exitCode == 0 || exitCode == 106, "exit code 0 or 106");
   return 0;

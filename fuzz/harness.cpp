@@ -26,8 +26,8 @@ std::vector<console::TimeOfDay> ClockReadings() {
 }  // namespace
 
 int Run(console::Program program, std::string_view input, script::Delivery delivery, bool terminal) {
-  static const std::vector<console::TimeOfDay> READINGS = ClockReadings();
-  script::Session<DiscardSink> session(input, READINGS, DiscardSink(terminal), delivery);
+  static const std::vector<console::TimeOfDay> kReadings = ClockReadings();
+  script::Session<DiscardSink> session(input, kReadings, DiscardSink(terminal), delivery);
   return session.Play(program);
 }
 

@@ -54,6 +54,37 @@ TEST(Transcript, WritesWhatItReads) {
   }
 }
 
+// The texts the tests take from a transcript: a question the answer is
+// typed under, questions right after a read, two reads with nothing written
+// between them, and the last read.
+TEST(Transcript, TextsAroundATypedLine) {
+  const transcript::Case c = transcript::Parse(
+      "exit 0\n"
+      "\n"
+      "Hi\n"
+      "Name?\n"
+      "«Ann»\n"
+      "Town? «Ely»\n"
+      "Hello Ann.\n"
+      "Age? «7»\n"
+      "«7»\n"
+      "Too young.\n"
+      "Age? «9»\n"
+      "Bye.\n");
+  EXPECT_EQ(transcript::OutputBefore(c, "Ann"), "Hi\nName?\n");
+  EXPECT_EQ(transcript::QuestionFor(c, "Ann"), "Name?\n");
+  EXPECT_EQ(transcript::ReplyTo(c, "Ann"), "");
+  EXPECT_EQ(transcript::QuestionFor(c, "Ely"), "Town? ");
+  EXPECT_EQ(transcript::ReplyTo(c, "Ely"), "Hello Ann.\n");
+  EXPECT_EQ(transcript::QuestionFor(c, "7"), "Age? ");
+  EXPECT_EQ(transcript::ReplyTo(c, "7"), "");
+  EXPECT_EQ(transcript::QuestionFor(c, "7", 1), "");
+  EXPECT_EQ(transcript::ReplyTo(c, "7", 1), "Too young.\n");
+  EXPECT_EQ(transcript::ReplyTo(c, "9"), "Bye.\n");
+  EXPECT_THROW(transcript::QuestionFor(c, "7", 2), std::invalid_argument);
+  EXPECT_THROW(transcript::ReplyTo(c, "Bob"), std::invalid_argument);
+}
+
 // Only the *.txt of a transcripts folder are transcripts, whatever else
 // stands there; a program without the folder has none.
 TEST(Transcript, FilesAreTheTxtOfEachTranscriptsFolder) {

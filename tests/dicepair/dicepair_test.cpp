@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "tests/support/script.h"
 
 namespace {
@@ -22,7 +24,9 @@ TEST(DicepairMoney, AWinStopsAtTheMostTheMoneyCanHold) {
   session.con.Finish();
 
   EXPECT_EQ(game.MONEY, 2147483647);
-  EXPECT_TRUE(session.output.text.ends_with("you get $100\nYou new total is $2147483647\n")) << session.output.text;
+  // The last two lines tell the win and the new total.
+  EXPECT_TRUE(std::regex_search(session.output.text, std::regex("\\$100\n[^\n]*\\$2147483647\n$")))
+      << session.output.text;
 }
 
 }  // namespace

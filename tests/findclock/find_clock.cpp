@@ -17,7 +17,7 @@
 
 namespace findclock {
 
-const std::string_view USAGE = R"(usage: ./run-tests --find-clock [--from HH:MM:SS.hh] GAME WANTED...
+const std::string_view kUsage = R"(usage: ./run-tests --find-clock [--from HH:MM:SS.hh] GAME WANTED...
 Prints the first clock readings of the day, up to ten, from midnight or the
 reading given, at which a reseeding of the game's chance source gives what
 is wanted:
@@ -116,14 +116,14 @@ Test Radixquiz(std::span<const std::string_view> wanted) {
 }
 
 std::optional<hitstand::CARD> Card(std::string_view word) {
-  constexpr std::string_view VALUES = "23456789TJQKA";
-  constexpr std::string_view SUITS = "SHCD";  // in the order of CARDSUIT
+  constexpr std::string_view kValues = "23456789TJQKA";
+  constexpr std::string_view kSuits = "SHCD";  // in the order of CARDSUIT
   if (word == "X") return std::nullopt;
-  if (word.size() != 2 || VALUES.find(word[0]) == VALUES.npos || SUITS.find(word[1]) == SUITS.npos) {
+  if (word.size() != 2 || kValues.find(word[0]) == kValues.npos || kSuits.find(word[1]) == kSuits.npos) {
     throw BadAsk("a card is a value and a suit, as TH, or X: " + std::string(word));
   }
-  return hitstand::CARD{static_cast<hitstand::CARDSUIT>(SUITS.find(word[1])),
-                        static_cast<hitstand::CARDVALUE>(VALUES.find(word[0]))};
+  return hitstand::CARD{static_cast<hitstand::CARDSUIT>(kSuits.find(word[1])),
+                        static_cast<hitstand::CARDVALUE>(kValues.find(word[0]))};
 }
 
 // The run's one shuffle, as the game makes it, and the first cards of the

@@ -12,7 +12,7 @@
 namespace findclock {
 
 // What can be asked, as the tool's usage tells it.
-extern const std::string_view USAGE;
+extern const std::string_view kUsage;
 
 // Thrown when what is asked is not something the tool can look for.
 struct BadAsk : std::invalid_argument {

@@ -28,7 +28,7 @@ int main(int argc, char* argv[]) {
     for (const console::TimeOfDay& t : found) std::cout << script::Reading(t) << "\n";
     return 0;
   } catch (const findclock::BadAsk& e) {
-    std::cerr << "find-clock: " << e.what() << "\n" << findclock::USAGE;
+    std::cerr << "find-clock: " << e.what() << "\n" << findclock::kUsage;
     return 2;
   }
 }

@@ -9,13 +9,20 @@
 
 #include "hitstand/rounds.h"
 #include "tests/support/script.h"
+#include "tests/support/transcript.h"
 
 namespace hitstand {
 namespace {
 
-// The questions of a round.
-const std::string BET = "Size of bet (0 to end)? ";
-const std::string HIT = "Hit or stay? ";
+// The texts of the game that the cases meet on their way, as the
+// transcripts show them: the opening up to the question of the first bet,
+// the questions of a round and the refusal of a bet.
+const transcript::Case kQuitAtOnce = transcript::Load(SOURCE_DIR, "hitstand", "quit_at_once");
+const transcript::Case kWholeRun = transcript::Load(SOURCE_DIR, "hitstand", "whole_run");
+const std::string kOpening = transcript::OutputBefore(kQuitAtOnce, "0");
+const std::string kBet = transcript::QuestionFor(kWholeRun, "250");
+const std::string kHit = transcript::QuestionFor(kWholeRun, "h");
+const std::string kBetRefused = transcript::ReplyTo(kWholeRun, "250");
 
 constexpr CARD C(CARDVALUE value, CARDSUIT suit) { return {suit, value, INDECK}; }
 
@@ -238,25 +245,19 @@ TEST(Round, PlaysTheSampleRoundFromAStackedDeck) {
   game.PlayRounds();
 
   EXPECT_EQ(t.TakeOutput(),
-            "               Blackjack for one\n"
-            "Do you want instructions? \n"
-            "\n"
-            "*** 52 cards left.\n"
-            + BET + "A bet must be between 2 and 200\n"
-            "and must be no larger than the amount of money you have.\n"
-            "Enter 0 to leave.\n"
-            + BET + "You drew the nine of clubs\n"
+            kOpening + kBetRefused
+            + kBet + "You drew the nine of clubs\n"
             "and the five of hearts\n"
             "\n"
             "The dealer's up card is the king of spades\n"
             "Your count is 14\n"
-            + HIT + "You drew the four of diamonds\n"
+            + kHit + "You drew the four of diamonds\n"
             "Your count is 18\n"
-            + HIT + "Dealer's hole card is the six of clubs\n"
+            + kHit + "Dealer's hole card is the six of clubs\n"
             "Dealer drew the ten of hearts\n"
             "Dealer has 26.\n"
             "Dealer busts. You now have $110\n"
-            + BET + "You have quit with $110.\n");
+            + kBet + "You have quit with $110.\n");
 }
 
 // One round each, from the deal to the next bet prompt, which meets the end
@@ -275,80 +276,80 @@ TEST(Round, SettlesByTheFirstRuleThatApplies) {
        "", 100, "10",
        "You drew the ace of spades\nand the king of hearts\n\nThe dealer's up card is the ace of diamonds\n"
        "Dealer's hole card is the queen of clubs\nDealer has 21.\n"
-       "Dealer got a blackjack. You now have $90\n" + BET + "You have quit with $90.\n"},
+       "Dealer got a blackjack. You now have $90\n" + kBet + "You have quit with $90.\n"},
       {"player blackjack wins while the dealer draws to 17", {C(JACK, DIAMONDS), C(ACE, CLUBS)},
        {C(FIVE, SPADES), C(NINE, HEARTS), C(THREE, DIAMONDS)}, "", 100, "10",
        "You drew the jack of diamonds\nand the ace of clubs\n\nThe dealer's up card is the nine of hearts\n"
        "Dealer's hole card is the five of spades\nDealer drew the three of diamonds\nDealer has 17.\n"
-       "Your blackjack wins! You now have $110\n" + BET + "You have quit with $110.\n"},
+       "Your blackjack wins! You now have $110\n" + kBet + "You have quit with $110.\n"},
       {"dealer blackjack is named before the player's bust", {C(NINE, SPADES), C(FIVE, DIAMONDS), C(KING, CLUBS)},
        {C(TEN, HEARTS), C(ACE, HEARTS)}, "h\n", 100, "10",
        "You drew the nine of spades\nand the five of diamonds\n\nThe dealer's up card is the ace of hearts\n"
-       "Your count is 14\n" + HIT + "You drew the king of clubs\n"
+       "Your count is 14\n" + kHit + "You drew the king of clubs\n"
        "Dealer's hole card is the ten of hearts\nDealer has 21.\n"
-       "Dealer got a blackjack. You now have $90\n" + BET + "You have quit with $90.\n"},
+       "Dealer got a blackjack. You now have $90\n" + kBet + "You have quit with $90.\n"},
       {"both bust: no payout", {C(KING, SPADES), C(FOUR, HEARTS), C(QUEEN, DIAMONDS)},
        {C(SIX, CLUBS), C(TEN, HEARTS), C(TEN, SPADES)}, "h\n", 100, "10",
        "You drew the king of spades\nand the four of hearts\n\nThe dealer's up card is the ten of hearts\n"
-       "Your count is 14\n" + HIT + "You drew the queen of diamonds\n"
+       "Your count is 14\n" + kHit + "You drew the queen of diamonds\n"
        "Dealer's hole card is the six of clubs\nDealer drew the ten of spades\nDealer has 26.\n"
        "You busted. So did the dealer. No payout. You now have $100\n"
-       + BET + "You have quit with $100.\n"},
+       + kBet + "You have quit with $100.\n"},
       {"player busts, dealer stands", {C(NINE, SPADES), C(FIVE, DIAMONDS), C(KING, CLUBS)},
        {C(SEVEN, HEARTS), C(TEN, DIAMONDS)}, "H\n", 100, "10",
        "You drew the nine of spades\nand the five of diamonds\n\nThe dealer's up card is the ten of diamonds\n"
-       "Your count is 14\n" + HIT + "You drew the king of clubs\n"
+       "Your count is 14\n" + kHit + "You drew the king of clubs\n"
        "Dealer's hole card is the seven of hearts\nDealer has 17.\n"
-       "You busted. You now have $90\n" + BET + "You have quit with $90.\n"},
+       "You busted. You now have $90\n" + kBet + "You have quit with $90.\n"},
       {"dealer busts", {C(TEN, CLUBS), C(SEVEN, SPADES)}, {C(SIX, HEARTS), C(TEN, DIAMONDS), C(NINE, CLUBS)}, "s\n",
        100, "10",
        "You drew the ten of clubs\nand the seven of spades\n\nThe dealer's up card is the ten of diamonds\n"
-       "Your count is 17\n" + HIT + "Dealer's hole card is the six of hearts\nDealer drew the nine of clubs\n"
-       "Dealer has 25.\nDealer busts. You now have $110\n" + BET + "You have quit with $110.\n"},
+       "Your count is 17\n" + kHit + "Dealer's hole card is the six of hearts\nDealer drew the nine of clubs\n"
+       "Dealer has 25.\nDealer busts. You now have $110\n" + kBet + "You have quit with $110.\n"},
       {"push", {C(TEN, CLUBS), C(EIGHT, DIAMONDS)}, {C(NINE, HEARTS), C(NINE, CLUBS)}, "stay\n", 100, "10",
        "You drew the ten of clubs\nand the eight of diamonds\n\nThe dealer's up card is the nine of clubs\n"
-       "Your count is 18\n" + HIT + "Dealer's hole card is the nine of hearts\nDealer has 18.\n"
-       "Push. You now have $100\n" + BET + "You have quit with $100.\n"},
+       "Your count is 18\n" + kHit + "Dealer's hole card is the nine of hearts\nDealer has 18.\n"
+       "Push. You now have $100\n" + kBet + "You have quit with $100.\n"},
       {"win on the count", {C(TEN, CLUBS), C(NINE, DIAMONDS)}, {C(EIGHT, HEARTS), C(KING, HEARTS)}, "s\n", 100, "10",
        "You drew the ten of clubs\nand the nine of diamonds\n\nThe dealer's up card is the king of hearts\n"
-       "Your count is 19\n" + HIT + "Dealer's hole card is the eight of hearts\nDealer has 18.\n"
-       " You now have $110\n" + BET + "You have quit with $110.\n"},
+       "Your count is 19\n" + kHit + "Dealer's hole card is the eight of hearts\nDealer has 18.\n"
+       " You now have $110\n" + kBet + "You have quit with $110.\n"},
       {"losing the last money ends the game", {C(TEN, CLUBS), C(SEVEN, DIAMONDS)}, {C(NINE, HEARTS), C(KING, SPADES)},
        "s\n", 150, "150",
        "You drew the ten of clubs\nand the seven of diamonds\n\nThe dealer's up card is the king of spades\n"
-       "Your count is 17\n" + HIT + "Dealer's hole card is the nine of hearts\nDealer has 19.\n"
+       "Your count is 17\n" + kHit + "Dealer's hole card is the nine of hearts\nDealer has 19.\n"
        " You now have $0\nYou have run out of money.\n"},
       {"21 on the third card stands without a question", {C(FIVE, SPADES), C(SIX, HEARTS), C(KING, DIAMONDS)},
        {C(SEVEN, CLUBS), C(TEN, SPADES)}, "h\n", 100, "10",
        "You drew the five of spades\nand the six of hearts\n\nThe dealer's up card is the ten of spades\n"
-       "Your count is 11\n" + HIT + "You drew the king of diamonds\n"
+       "Your count is 11\n" + kHit + "You drew the king of diamonds\n"
        "Dealer's hole card is the seven of clubs\nDealer has 17.\n"
-       " You now have $110\n" + BET + "You have quit with $110.\n"},
+       " You now have $110\n" + kBet + "You have quit with $110.\n"},
       {"five cards of 20 or less end the turn",
        {C(DUECE, SPADES), C(THREE, HEARTS), C(FOUR, CLUBS), C(DUECE, DIAMONDS), C(EIGHT, SPADES)},
        {C(EIGHT, DIAMONDS), C(NINE, SPADES)}, "h\nh\nh\n", 100, "10",
        "You drew the two of spades\nand the three of hearts\n\nThe dealer's up card is the nine of spades\n"
-       "Your count is 5\n" + HIT + "You drew the four of clubs\n"
-       "Your count is 9\n" + HIT + "You drew the two of diamonds\n"
-       "Your count is 11\n" + HIT + "You drew the eight of spades\nYou can take only 5 cards.\n"
+       "Your count is 5\n" + kHit + "You drew the four of clubs\n"
+       "Your count is 9\n" + kHit + "You drew the two of diamonds\n"
+       "Your count is 11\n" + kHit + "You drew the eight of spades\nYou can take only 5 cards.\n"
        "Dealer's hole card is the eight of diamonds\nDealer has 17.\n"
-       " You now have $110\n" + BET + "You have quit with $110.\n"},
+       " You now have $110\n" + kBet + "You have quit with $110.\n"},
       {"dealer stands on ace and six", {C(TEN, CLUBS), C(EIGHT, HEARTS)}, {C(ACE, HEARTS), C(SIX, SPADES)}, "s\n", 100,
        "10",
        "You drew the ten of clubs\nand the eight of hearts\n\nThe dealer's up card is the six of spades\n"
-       "Your count is 18\n" + HIT + "Dealer's hole card is the ace of hearts\nDealer has 17.\n"
-       " You now have $110\n" + BET + "You have quit with $110.\n"},
+       "Your count is 18\n" + kHit + "Dealer's hole card is the ace of hearts\nDealer has 17.\n"
+       " You now have $110\n" + kBet + "You have quit with $110.\n"},
       {"dealer stops after five cards at 16", {C(TEN, CLUBS), C(SEVEN, SPADES)},
        {C(DUECE, CLUBS), C(THREE, DIAMONDS), C(DUECE, HEARTS), C(FOUR, SPADES), C(FIVE, CLUBS)}, "s\n", 100, "10",
        "You drew the ten of clubs\nand the seven of spades\n\nThe dealer's up card is the three of diamonds\n"
-       "Your count is 17\n" + HIT + "Dealer's hole card is the two of clubs\nDealer drew the two of hearts\n"
+       "Your count is 17\n" + kHit + "Dealer's hole card is the two of clubs\nDealer drew the two of hearts\n"
        "Dealer drew the four of spades\nDealer drew the five of clubs\nDealer has 16.\n"
-       " You now have $110\n" + BET + "You have quit with $110.\n"},
+       " You now have $110\n" + kBet + "You have quit with $110.\n"},
       {"a win past 32767 keeps the whole amount", {C(TEN, CLUBS), C(NINE, SPADES)}, {C(TEN, HEARTS), C(EIGHT, SPADES)},
        "s\n", 32700, "200",
        "You drew the ten of clubs\nand the nine of spades\n\nThe dealer's up card is the eight of spades\n"
-       "Your count is 19\n" + HIT + "Dealer's hole card is the ten of hearts\nDealer has 18.\n"
-       " You now have $32900\n" + BET + "You have quit with $32900.\n"},
+       "Your count is 19\n" + kHit + "Dealer's hole card is the ten of hearts\nDealer has 18.\n"
+       " You now have $32900\n" + kBet + "You have quit with $32900.\n"},
   };
   for (const auto& c : cases) {
     std::vector<CARD> top = {c.player[0], c.dealer[0], c.player[1], c.dealer[1]};
@@ -358,7 +359,7 @@ TEST(Round, SettlesByTheFirstRuleThatApplies) {
     t.game.MONEY = c.money;
     Stack(t.game, top);
     t.game.PlayRounds();
-    EXPECT_EQ(t.TakeOutput(), BET + c.transcript) << c.name;
+    EXPECT_EQ(t.TakeOutput(), kBet + c.transcript) << c.name;
   }
 }
 
@@ -373,9 +374,9 @@ TEST(Round, RebuildDuringThePlayersHits) {
   t.game.PLAYERTAKES();
 
   const std::string output = t.TakeOutput();
-  EXPECT_NE(output.find(HIT + "You drew the four of clubs\n"
+  EXPECT_NE(output.find(kHit + "You drew the four of clubs\n"
                         "Your count is 9\n"
-                        + HIT + "Reshuffling ...\n"
+                        + kHit + "Reshuffling ...\n"
                         "*** 47 cards left.\n"
                         "You drew the "),
             std::string::npos)
@@ -400,43 +401,32 @@ TEST(Bet, AcceptsZeroOrTwoTo200WithinTheMoney) {
     OpenTable t(std::string(c.typed) + "\n");
     t.game.MONEY = c.money;
     const bool placed = t.game.GETBET();
-    const std::string quit = BET + "You have quit with $" + std::to_string(c.money) + ".\n";
+    const std::string quit = kBet + "You have quit with $" + std::to_string(c.money) + ".\n";
     if (c.accepted != 0) {
       EXPECT_TRUE(placed) << c.typed;
       EXPECT_EQ(t.game.BET, c.accepted) << c.typed;
-      EXPECT_EQ(t.TakeOutput(), BET) << c.typed;
+      EXPECT_EQ(t.TakeOutput(), kBet) << c.typed;
     } else {
       // Refused, asked again, and the exhausted input reads 0.
       EXPECT_FALSE(placed) << c.typed;
-      EXPECT_EQ(t.TakeOutput(),
-                BET + "A bet must be between 2 and 200\n"
-                "and must be no larger than the amount of money you have.\n"
-                "Enter 0 to leave.\n" + quit)
-          << c.typed;
+      EXPECT_EQ(t.TakeOutput(), kBet + kBetRefused + quit) << c.typed;
     }
   }
 }
 
-// A bet of 0, the end of the input or a code 26 standing in it: the game
-// quits in order at the bet.
+// The end of the input, or a code 26 where the bet stands, reads as a bet
+// of 0, and "Yes" as "y": the game quits in order at the bet, as it does
+// when the answers are typed.
 TEST(Run, QuitsInOrderAtTheBet) {
-  const std::string opening =
-      "               Blackjack for one\n"
-      "Do you want instructions? \n";
-  const std::string instructions =
-      "This program plays a simple version of blackjack. Neither\n"
-      "splitting, nor modification of the bet after the hand has\n"
-      "been dealt is allowed.\n";
-  const std::string firstDeck = "\n*** 52 cards left.\n" + BET;
-  const std::pair<std::string, std::string> cases[] = {
-      {"", opening + firstDeck + "You have quit with $100.\n"},
-      {"Yes\n0\n", opening + instructions + firstDeck + "You have quit with $100.\n"},
-      {"n\n\x1a\n5\n", opening + firstDeck + "You have quit with $100.\n"},
-      {"\x1a\n", opening + firstDeck + "You have quit with $100.\n"},
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "n\n0\n"},
+      {"\x1a\n", "n\n0\n"},
+      {"n\n\x1a\n5\n", "n\n0\n"},
+      {"Yes\n0\n", "y\n0\n"},
   };
-  for (const auto& [input, output] : cases) {
+  for (const auto& [input, typed] : cases) {
     const script::Transcript run = script::Run(Play, input, script::Readings({"12:34:56.78"}));
-    EXPECT_EQ(run.output, output) << input;
+    EXPECT_EQ(run.output, script::Run(Play, typed, script::Readings({"12:34:56.78"})).output) << input;
     EXPECT_EQ(run.exitCode, 0) << input;
   }
 }
@@ -445,7 +435,7 @@ TEST(Run, QuitsInOrderAtTheBet) {
 // one the program is started under, tried on the built program.)
 TEST(Run, MalformedBetStopsTheProgram) {
   const script::Transcript run = script::Run(Play, "n\nten\n", script::Readings({"12:34:56.78"}));
-  const std::string stop = "*** 52 cards left.\n" + BET + "Runtime error 106 at ";
+  const std::string stop = kBet + "Runtime error 106 at ";
   const std::size_t at = run.output.find(stop);
   ASSERT_NE(at, std::string::npos) << run.output;
   EXPECT_EQ(run.output.size(), at + stop.size() + 11) << run.output;  // XXXX:XXXX, ".", line end

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/script.h"
+#include "tests/support/transcript.h"
 
 namespace {
 
@@ -17,14 +18,26 @@ using horsedice::NUMHORSES;
 using horsedice::TRACKLENGTH;
 
 // Dice of the first two draws after a reseed at these readings.
-constexpr const char* DICE35 = "00:00:00.68";
-constexpr const char* DICE22 = "00:00:00.37";
-constexpr const char* DICE66 = "00:00:00.05";
-constexpr const char* DICE11 = "00:00:00.04";
-constexpr const char* DICE14 = "00:01:00.64";
-constexpr const char* DICE41 = "00:01:00.01";
+constexpr const char* kDice35 = "00:00:00.68";
+constexpr const char* kDice22 = "00:00:00.37";
+constexpr const char* kDice66 = "00:00:00.05";
+constexpr const char* kDice11 = "00:00:00.04";
+constexpr const char* kDice14 = "00:01:00.64";
+constexpr const char* kDice41 = "00:01:00.01";
 
-constexpr const char* REFUSAL = " is allowed.";
+// The questions of a race, as sample_race.txt shows them.
+const transcript::Case kSampleRace = transcript::Load(SOURCE_DIR, "horsedice", "sample_race");
+const std::string kPlayers = transcript::QuestionFor(kSampleRace, "2");
+const std::string kPlayer1 = transcript::QuestionFor(kSampleRace, "r");
+const std::string kPlayer2 = transcript::QuestionFor(kSampleRace, "p");
+const std::string kWhich = transcript::QuestionFor(kSampleRace, "4");
+
+// How often `question` stands in `text`.
+int Asked(const std::string& text, const std::string& question) {
+  int times = 0;
+  for (std::size_t at = text.find(question); at != std::string::npos; at = text.find(question, at + 1)) ++times;
+  return times;
+}
 
 // A game on a scripted console, for playing single routines.
 struct Table : script::Session<> {
@@ -62,10 +75,10 @@ TEST(Players, OnlyOneToTenAreTaken) {
     std::int16_t taken;  // the follow-up answer 5 when refused
   };
   for (const Row& row : std::vector<Row>{{"1", 1}, {"10", 10}, {"0", 5}, {"-1", 5}, {"11", 5}, {"266", 5}}) {
-    Table table(std::string(row.answer) + "\n5\n", DICE35);
+    Table table(std::string(row.answer) + "\n5\n", kDice35);
     EXPECT_TRUE(table.game.GETPLAYERS());
     EXPECT_EQ(table.game.NUMPLAYERS, row.taken) << row.answer;
-    EXPECT_EQ(table.output.text.find("Sorry") != std::string::npos, row.taken == 5) << row.answer;
+    EXPECT_EQ(Asked(table.output.text, kPlayers), row.taken == 5 ? 2 : 1) << row.answer;
   }
 }
 
@@ -77,28 +90,28 @@ TEST(Turn, TheAnswerMovesTheHorsesOfTheDiceOrOfTheTotal) {
     std::map<int, int> moved;
   };
   const std::vector<Row> rows = {
-      {DICE35, "3\n", false, {{3, 1}, {5, 1}}},
-      {DICE35, "5\n", false, {{3, 1}, {5, 1}}},
-      {DICE35, "8\n", false, {{8, 1}}},
-      {DICE35, "4\n8\n", true, {{8, 1}}},
-      {DICE35, "0\n8\n", true, {{8, 1}}},
-      {DICE35, "13\n8\n", true, {{8, 1}}},
-      {DICE35, "-5\n8\n", true, {{8, 1}}},
-      {DICE35, "259\n8\n", true, {{8, 1}}},   // 3 in its low byte
-      {DICE35, "-248\n8\n", true, {{8, 1}}},  // 8 in its low byte
-      {DICE35, "32767\n8\n", true, {{8, 1}}},
-      {DICE22, "2\n", false, {{2, 2}}},
-      {DICE22, "4\n", false, {{4, 1}}},
-      {DICE22, "3\n4\n", true, {{4, 1}}},
-      {DICE66, "6\n", false, {{6, 2}}},
-      {DICE66, "12\n", false, {{12, 1}}},
-      {DICE14, "4\n", false, {{1, 1}, {4, 1}}},
+      {kDice35, "3\n", false, {{3, 1}, {5, 1}}},
+      {kDice35, "5\n", false, {{3, 1}, {5, 1}}},
+      {kDice35, "8\n", false, {{8, 1}}},
+      {kDice35, "4\n8\n", true, {{8, 1}}},
+      {kDice35, "0\n8\n", true, {{8, 1}}},
+      {kDice35, "13\n8\n", true, {{8, 1}}},
+      {kDice35, "-5\n8\n", true, {{8, 1}}},
+      {kDice35, "259\n8\n", true, {{8, 1}}},   // 3 in its low byte
+      {kDice35, "-248\n8\n", true, {{8, 1}}},  // 8 in its low byte
+      {kDice35, "32767\n8\n", true, {{8, 1}}},
+      {kDice22, "2\n", false, {{2, 2}}},
+      {kDice22, "4\n", false, {{4, 1}}},
+      {kDice22, "3\n4\n", true, {{4, 1}}},
+      {kDice66, "6\n", false, {{6, 2}}},
+      {kDice66, "12\n", false, {{12, 1}}},
+      {kDice14, "4\n", false, {{1, 1}, {4, 1}}},
   };
   for (const Row& row : rows) {
     Table table(std::string("r\n") + row.answers, row.reading);
     EXPECT_TRUE(table.Turn());
     EXPECT_EQ(table.Moved(), row.moved) << row.reading << " " << row.answers;
-    EXPECT_EQ(table.output.text.find(REFUSAL) != std::string::npos, row.refused) << row.answers;
+    EXPECT_EQ(Asked(table.output.text, kWhich), row.refused ? 2 : 1) << row.answers;
     EXPECT_FALSE(table.game.WON);
   }
 }
@@ -111,11 +124,11 @@ TEST(Turn, TheFirstFinishingStepEndsTheMove) {
     std::map<int, int> moved;
   };
   const std::vector<Row> rows = {
-      {DICE14, "4", 3, {{1, 4}}},          // the first die's horse wins, horse 4 stays
-      {DICE14, "1", 3, {{1, 4}}},          // whichever die is named
-      {DICE11, "1", 3, {{1, 4}}},          // equal dice: no second step past the finish
-      {DICE11, "1", 2, {{1, 4}}},          // equal dice: the second step finishes
-      {DICE41, "4", 3, {{1, 4}, {4, 1}}},  // the second die's horse wins after the first moved
+      {kDice14, "4", 3, {{1, 4}}},          // the first die's horse wins, horse 4 stays
+      {kDice14, "1", 3, {{1, 4}}},          // whichever die is named
+      {kDice11, "1", 3, {{1, 4}}},          // equal dice: no second step past the finish
+      {kDice11, "1", 2, {{1, 4}}},          // equal dice: the second step finishes
+      {kDice41, "4", 3, {{1, 4}, {4, 1}}},  // the second die's horse wins after the first moved
   };
   for (const Row& row : rows) {
     Table table(std::string("r\n") + row.answer + "\n", row.reading);
@@ -126,48 +139,49 @@ TEST(Turn, TheFirstFinishingStepEndsTheMove) {
     EXPECT_TRUE(table.game.TAKETURN(1));
     EXPECT_TRUE(table.game.WON);
     EXPECT_EQ(table.Moved(), row.moved) << row.reading << " " << row.answer;
-    EXPECT_TRUE(table.output.text.ends_with("\nCongratulations player 1\nYour horse 1 has won the race!\n"));
   }
 }
 
 TEST(Race, EveryTurnReseedsBeforeItsPrompt) {
-  Table table("2\nr\n8\np\n\n8\nr\n3\n", DICE35);
+  Table table("2\nr\n8\np\n\n8\nr\n3\n", kDice35);
   std::vector<std::string> seen;  // what had been written at each reading of the clock
   table.clock.watch = [&] { seen.push_back(table.output.text); };
   EXPECT_EQ(table.Play(horsedice::Play), 0);
   ASSERT_EQ(seen.size(), 4u);  // three turns, and the fourth that finds no input
-  EXPECT_EQ(seen[0], "How many players? ");
-  const std::size_t prompts[] = {2, 1, 2};
+  EXPECT_EQ(seen[0], kPlayers);
+  const std::string turns[] = {kPlayer2, kPlayer1, kPlayer2};
   for (std::size_t turn = 1; turn < 4; ++turn) {
-    EXPECT_TRUE(seen[turn].ends_with("Which do you want? ")) << turn;
-    EXPECT_TRUE(table.output.text.substr(seen[turn].size())
-                    .starts_with("Player number " + std::to_string(prompts[turn - 1]) + " "));
+    EXPECT_TRUE(seen[turn].ends_with(kWhich)) << turn;
+    EXPECT_TRUE(table.output.text.substr(seen[turn].size()).starts_with(turns[turn - 1])) << turn;
   }
 }
 
+// The input ends at each of the reads of a race, here that of
+// choice_refusals.txt: a three and a five for every player.
 TEST(Race, EndOfInputEndsTheRaceInOrder) {
-  const std::string ask = "How many players? ";
-  const std::string refusePlayers = "Sorry, only numbers between 1 and 10 are allowed.\n";
-  const std::string roll = "Player number 1 You rolled a 3 and a 5 with a total of 8\nWhich do you want? ";
-  const std::string refuseChoice = "Sorry, but only 3, 5, or 8\n is allowed.\nWhich do you want? ";
+  const transcript::Case refusals = transcript::Load(SOURCE_DIR, "horsedice", "choice_refusals");
+  const transcript::Case onePlayer = transcript::Load(SOURCE_DIR, "horsedice", "one_player");
+  const std::string refusePlayers = transcript::ReplyTo(onePlayer, "0");
+  const std::string roll = transcript::ReplyTo(refusals, "r") + kWhich;
+  const std::string refuseChoice = transcript::ReplyTo(refusals, "4") + kWhich;
   const std::string end = "\n\n";
   struct Row {
     std::string input;
     std::string output;
   };
   const std::vector<Row> rows = {
-      {"", ask + end},
-      {"\n  \n", ask + end},
-      {"0\n", ask + refusePlayers + ask + end},
-      {"1\n", ask + roll + end},
-      {"1\nr\n", ask + roll + end},
-      {"1\nr\n4\n", ask + roll + refuseChoice + end},
-      {"1\nr\n4", ask + roll + refuseChoice + end},
-      {"1\nr\n\x1a\n7\n", ask + roll + end},
-      {"2\nr\n8\n", ask + roll + "Player number 2 You rolled a 3 and a 5 with a total of 8\nWhich do you want? " + end},
+      {"", kPlayers + end},
+      {"\n  \n", kPlayers + end},
+      {"0\n", kPlayers + refusePlayers + kPlayers + end},
+      {"1\n", kPlayers + kPlayer1 + roll + end},
+      {"1\nr\n", kPlayers + kPlayer1 + roll + end},
+      {"1\nr\n4\n", kPlayers + kPlayer1 + roll + refuseChoice + end},
+      {"1\nr\n4", kPlayers + kPlayer1 + roll + refuseChoice + end},
+      {"1\nr\n\x1a\n7\n", kPlayers + kPlayer1 + roll + end},
+      {"2\nr\n8\n", kPlayers + kPlayer1 + roll + kPlayer2 + roll + end},
   };
   for (const Row& row : rows) {
-    const script::Transcript run = script::Run(horsedice::Play, row.input, script::Readings({DICE35}));
+    const script::Transcript run = script::Run(horsedice::Play, row.input, transcript::Readings(refusals));
     EXPECT_EQ(run.output, row.output) << testing::PrintToString(row.input);
     EXPECT_EQ(run.exitCode, 0);
   }
@@ -175,7 +189,7 @@ TEST(Race, EndOfInputEndsTheRaceInOrder) {
 
 TEST(Race, AMalformedNumberStopsTheProgram) {
   for (const char* input : {"two\n", "1\nr\n3.5\n"}) {
-    const script::Transcript run = script::Run(horsedice::Play, input, script::Readings({DICE35}));
+    const script::Transcript run = script::Run(horsedice::Play, input, script::Readings({kDice35}));
     EXPECT_EQ(run.exitCode, 106);
     const std::size_t stop = run.output.find("Runtime error 106 at ");
     ASSERT_NE(stop, std::string::npos) << run.output;

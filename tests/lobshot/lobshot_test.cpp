@@ -8,14 +8,36 @@
 
 namespace {
 
-// At 12:34:56.78 the enemy stands 215 feet away.
+// The clock of sample_target.txt places the enemy 215 feet away, and the
+// game answers its shells at 10, 4 and 5 degrees with an overshoot by 210,
+// a shortfall by 42 and a hit.
+const transcript::Case kSampleTarget = transcript::Load(SOURCE_DIR, "lobshot", "sample_target");
 constexpr int ENEMY = 215;
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// The words of a reply in front of its number.
+std::string Words(const std::string& line) { return line.substr(0, line.rfind(' ') + 1); }
+const std::string kOvershot = Words(FirstLine(transcript::ReplyTo(kSampleTarget, "10")));
+const std::string kShort = Words(FirstLine(transcript::ReplyTo(kSampleTarget, "4")));
+const std::string kHit = FirstLine(transcript::ReplyTo(kSampleTarget, "5"));
+
+// The line that tells where the enemy stands: the one above the question
+// of the first angle.
+std::string TargetLine() {
+  const std::string before = transcript::OutputBefore(kSampleTarget, "10");
+  const std::string above = before.substr(0, before.size() - transcript::QuestionFor(kSampleTarget, "10").size() - 1);
+  return above.substr(above.rfind('\n') + 1);
+}
+// Its words in front of the distance and behind it.
+const std::string kEnemyIs = TargetLine().substr(0, TargetLine().find(std::to_string(ENEMY)));
+const std::string kFeetAway = TargetLine().substr(kEnemyIs.size() + 3);
 
 // What the game answers to the first shell, fired at `angle`: the line
 // under the typed angle on the terminal.
 std::string AnswerTo(const std::string& angle) {
   const std::string screen =
-      transcript::PlayAtATerminal(lobshot::Play, angle + "\n", script::Readings({"12:34:56.78"})).screen;
+      transcript::PlayAtATerminal(lobshot::Play, angle + "\n", transcript::Readings(kSampleTarget)).screen;
   const std::string typed = "«" + angle + "»\n";
   const std::size_t answer = screen.find(typed) + typed.size();
   return screen.substr(answer, screen.find('\n', answer) - answer);
@@ -32,9 +54,9 @@ TEST(Ballistics, LandsWhereTheFiringTableSays) {
   };
   for (const auto& [angle, feet] : table) {
     const int miss = std::abs(feet - ENEMY);
-    const std::string expected = miss <= 1       ? "You hit him!!!"
-                                 : feet > ENEMY ? "You overshot by " + std::to_string(miss)
-                                                : "You under shot by " + std::to_string(miss);
+    const std::string expected = miss <= 1      ? kHit
+                                 : feet > ENEMY ? kOvershot + std::to_string(miss)
+                                                : kShort + std::to_string(miss);
     EXPECT_EQ(AnswerTo(angle), expected) << angle << " degrees";
   }
 }
@@ -62,12 +84,15 @@ TEST(Targets, EveryEnemyStandsAtThreeDigitsAndEachTargetReseeds) {
   EXPECT_EQ(session.Play(lobshot::Play), 0);
   EXPECT_EQ(session.clock.readingsTaken, 51) << "once per target, the one at the end of the input included";
   const std::string& text = session.output.text;
-  for (std::size_t at = text.find("The enemy is "); at != std::string::npos; at = text.find("The enemy is ", at + 1)) {
-    const int feet = std::stoi(text.substr(at + 13, 3));
+  int targets = 0;
+  for (std::size_t at = text.find(kEnemyIs); at != std::string::npos; at = text.find(kEnemyIs, at + 1), ++targets) {
+    const std::size_t distance = at + kEnemyIs.size();
+    const int feet = std::stoi(text.substr(distance, 3));
     EXPECT_GE(feet, 100);
     EXPECT_LE(feet, 999);
-    EXPECT_EQ(text.substr(at + 16, 13), " feet away!!!");
+    EXPECT_EQ(text.substr(distance + 3, kFeetAway.size()), kFeetAway);
   }
+  EXPECT_EQ(targets, 51);
 }
 
 }  // namespace

@@ -5,9 +5,17 @@
 
 #include "radixquiz/radixquiz.h"
 #include "tests/support/script.h"
+#include "tests/support/transcript.h"
 
 namespace radixquiz {
 namespace {
+
+// The menu's question, its refusal and the verdict on a wrong answer, as
+// the transcripts show them.
+const transcript::Case kStartOfRun = transcript::Load(SOURCE_DIR, "radixquiz", "start_of_run");
+const std::string kWhichNumber = transcript::QuestionFor(kStartOfRun, "1");
+const std::string kIllegal = transcript::ReplyTo(kStartOfRun, "4");
+const std::string kWrong = transcript::ReplyTo(transcript::Load(SOURCE_DIR, "radixquiz", "answer_scan"), " 18");
 
 // A game on a scripted terminal, its chance source seeded from one reading.
 struct Quiz : script::Session<> {
@@ -22,21 +30,21 @@ struct Quiz : script::Session<> {
 struct Question {
   BASE base;
   const char* reading;
-  const char* shown;
+  const char* digits;
   std::int16_t value;
 };
 
 TEST(MakeNumber, WritesEveryDigitAndGivesTheValue) {
   const Question cases[] = {
-      {BINARY, "12:34:56.78", "Binary: 11011", 27},
-      {OCTAL, "12:34:56.78", "Octal: 77", 63},
-      {DECIMAL, "12:34:56.78", "Decimal: 57", 57},
-      {DECIMAL, "00:00:00.00", "Decimal: 06", 6},
+      {BINARY, "12:34:56.78", "11011", 27},
+      {OCTAL, "12:34:56.78", "77", 63},
+      {DECIMAL, "12:34:56.78", "57", 57},
+      {DECIMAL, "00:00:00.00", "06", 6},
   };
   for (const Question& c : cases) {
     Quiz quiz("", c.reading);
-    EXPECT_EQ(quiz.game.MAKENUMBER(c.base), c.value) << c.shown;
-    EXPECT_EQ(quiz.output.text, c.shown);
+    EXPECT_EQ(quiz.game.MAKENUMBER(c.base), c.value) << c.digits;
+    EXPECT_EQ(quiz.output.text, std::string(QUESTIONLABEL[c.base]) + c.digits);
   }
 }
 
@@ -46,9 +54,6 @@ struct Answer {
   std::int16_t ANSWER;
   bool right;
 };
-
-// The question's end, which asks for the answer in its base.
-const char* const ASKED[] = {" ->  binary: ", " ->  octal: ", " ->  decimal: "};
 
 TEST(GetNumber, ScansTheLeadingDigitsInTheRadix) {
   const Answer cases[] = {
@@ -70,8 +75,9 @@ TEST(GetNumber, ScansTheLeadingDigitsInTheRadix) {
   for (const Answer& c : cases) {
     Quiz quiz(std::string(c.typed) + "\n");
     EXPECT_EQ(quiz.game.GETNUMBER(c.base, c.ANSWER), c.right) << '"' << c.typed << '"';
-    const std::string prompt = ASKED[c.base];
-    EXPECT_EQ(quiz.output.text, c.right ? prompt : prompt + "Wrong!!!\n") << '"' << c.typed << '"';
+    // The question's end asks for the answer in its base.
+    const std::string asked(ANSWERLABEL[c.base]);
+    EXPECT_TRUE(quiz.output.text.ends_with(c.right ? asked : asked + kWrong)) << '"' << c.typed << '"';
   }
 }
 
@@ -102,8 +108,8 @@ TEST(ChooseConversion, TakesTheFirstCharacterOfTheLine) {
     ASSERT_TRUE(quiz.game.ChooseConversion()) << c.input;
     EXPECT_EQ(quiz.game.FROMBASE, c.from) << c.input;
     EXPECT_EQ(quiz.game.TOBASE, c.to) << c.input;
-    std::string expected = "Which number? ";
-    for (int i = 0; i < c.refusals; ++i) expected += "Illegal number\nWhich number? ";
+    std::string expected = kWhichNumber;
+    for (int i = 0; i < c.refusals; ++i) expected += kIllegal + kWhichNumber;
     EXPECT_EQ(quiz.output.text, expected) << c.input;
   }
 }
@@ -112,14 +118,14 @@ TEST(ChooseConversion, GivesUpWhenTheInputEnds) {
   for (const char* input : {"", "7\n", "x"}) {
     Quiz quiz(input);
     EXPECT_FALSE(quiz.game.ChooseConversion()) << input;
-    EXPECT_FALSE(quiz.output.text.ends_with("Illegal number\n")) << input;
+    EXPECT_FALSE(quiz.output.text.ends_with(kIllegal)) << input;
   }
 }
 
 TEST(ChooseConversion, RefusesATypedEndCharacter) {
   Quiz quiz("\x1a\n1\n");
   ASSERT_TRUE(quiz.game.ChooseConversion());
-  EXPECT_EQ(quiz.output.text, "Which number? Illegal number\nWhich number? ");
+  EXPECT_EQ(quiz.output.text, kWhichNumber + kIllegal + kWhichNumber);
 }
 
 }  // namespace

@@ -13,9 +13,9 @@ namespace transcript {
 
 namespace {
 
-constexpr std::string_view OPEN = "«";
-constexpr std::string_view CLOSE = "»";
-constexpr std::string_view STOP = "Runtime error ";
+constexpr std::string_view kOpen = "«";
+constexpr std::string_view kClose = "»";
+constexpr std::string_view kStopMessage = "Runtime error ";
 
 [[noreturn]] void NotATranscript(const std::string& why) { throw std::invalid_argument("not a transcript: " + why); }
 
@@ -69,20 +69,20 @@ void SplitScreen(Case& c) {
   std::string_view rest = c.screen;
   const auto outputUpTo = [&](std::size_t end) {
     const std::string_view output = rest.substr(0, end);
-    if (output.find(CLOSE) != output.npos) NotATranscript("a » outside a typed line");
+    if (output.find(kClose) != output.npos) NotATranscript("a » outside a typed line");
     c.output += output;
     rest.remove_prefix(std::min(end, rest.size()));
   };
-  for (std::size_t open = rest.find(OPEN); open != rest.npos; open = rest.find(OPEN)) {
+  for (std::size_t open = rest.find(kOpen); open != rest.npos; open = rest.find(kOpen)) {
     outputUpTo(open);
-    rest.remove_prefix(OPEN.size());
-    const std::size_t close = rest.find(CLOSE);
+    rest.remove_prefix(kOpen.size());
+    const std::size_t close = rest.find(kClose);
     const std::string_view typed = rest.substr(0, close);
     if (close == rest.npos || typed.find('\n') != typed.npos) NotATranscript("a typed line without its »");
-    if (typed.find(OPEN) != typed.npos) NotATranscript("a « inside a typed line");
+    if (typed.find(kOpen) != typed.npos) NotATranscript("a « inside a typed line");
     c.typedAt.push_back(c.output.size());
     c.input += typed;
-    rest.remove_prefix(close + CLOSE.size());
+    rest.remove_prefix(close + kClose.size());
     if (rest.empty()) return;  // typed without Enter, at the very end
     if (rest[0] != '\n') NotATranscript("a typed line ends with neither Enter nor the file: " + std::string(typed));
     c.input += '\n';
@@ -92,13 +92,36 @@ void SplitScreen(Case& c) {
 }
 
 bool IsLocation(std::string_view text) {
-  if (text.size() != ANYLOCATION.size()) return false;
+  if (text.size() != kAnyLocation.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const bool ok = i == 4 ? text[i] == ':' : std::isdigit(static_cast<unsigned char>(text[i])) ||
                                                    (text[i] >= 'A' && text[i] <= 'F');
     if (!ok) return false;
   }
   return true;
+}
+
+// The number of the `nth` line typed as `answer`, counting from 0.
+std::size_t TypedLine(const Case& c, std::string_view answer, int nth) {
+  std::string_view input = c.input;
+  for (std::size_t line = 0; line < c.typedAt.size(); ++line) {
+    const std::size_t end = std::min(input.find('\n'), input.size());
+    if (input.substr(0, end) == answer && nth-- == 0) return line;
+    input.remove_prefix(std::min(end + 1, input.size()));
+  }
+  throw std::invalid_argument("no line typed as \"" + std::string(answer) + "\"");
+}
+
+// Where the question of a typed line begins: at the start of its line, or
+// of the line above where the read stands at the start of one, but not
+// before the read of the line typed before it.
+std::size_t QuestionStart(const Case& c, std::size_t line) {
+  const std::string_view output = c.output;
+  const std::size_t at = c.typedAt[line];
+  const std::size_t earliest = line == 0 ? 0 : c.typedAt[line - 1];
+  const std::size_t end = at > earliest && output[at - 1] == '\n' ? at - 1 : at;
+  const std::size_t lineEnd = end == 0 ? output.npos : output.rfind('\n', end - 1);
+  return std::max(earliest, lineEnd == output.npos ? 0 : lineEnd + 1);
 }
 
 }  // namespace
@@ -146,6 +169,27 @@ Case Load(const std::filesystem::path& path) {
   }
 }
 
+Case Load(const std::filesystem::path& root, std::string_view program, std::string_view name) {
+  return Load(root / program / "transcripts" / (std::string(name) + ".txt"));
+}
+
+std::string OutputBefore(const Case& c, std::string_view answer, int nth) {
+  return c.output.substr(0, c.typedAt[TypedLine(c, answer, nth)]);
+}
+
+std::string QuestionFor(const Case& c, std::string_view answer, int nth) {
+  const std::size_t line = TypedLine(c, answer, nth);
+  const std::size_t start = QuestionStart(c, line);
+  return c.output.substr(start, c.typedAt[line] - start);
+}
+
+std::string ReplyTo(const Case& c, std::string_view answer, int nth) {
+  const std::size_t line = TypedLine(c, answer, nth);
+  const std::size_t from = c.typedAt[line];
+  const std::size_t to = line + 1 == c.typedAt.size() ? c.output.size() : QuestionStart(c, line + 1);
+  return c.output.substr(from, to - from);
+}
+
 std::vector<File> Files(const std::filesystem::path& root, std::span<const std::string_view> programs) {
   std::vector<File> files;
   for (const std::string_view program : programs) {
@@ -164,9 +208,10 @@ std::vector<console::TimeOfDay> Readings(const Case& c) {
 }
 
 std::string MaskedLike(std::string actual, std::string_view expected) {
-  for (std::size_t at = expected.find(ANYLOCATION); at != expected.npos; at = expected.find(ANYLOCATION, at + 1)) {
-    if (at + ANYLOCATION.size() <= actual.size() && IsLocation(std::string_view(actual).substr(at, ANYLOCATION.size()))) {
-      actual.replace(at, ANYLOCATION.size(), ANYLOCATION);
+  for (std::size_t at = expected.find(kAnyLocation); at != expected.npos; at = expected.find(kAnyLocation, at + 1)) {
+    if (at + kAnyLocation.size() <= actual.size() &&
+        IsLocation(std::string_view(actual).substr(at, kAnyLocation.size()))) {
+      actual.replace(at, kAnyLocation.size(), kAnyLocation);
     }
   }
   return actual;
@@ -175,12 +220,12 @@ std::string MaskedLike(std::string actual, std::string_view expected) {
 // The stop message, "Runtime error NNN at XXXX:XXXX.\n", is the last output
 // of a program.
 std::string MaskedStop(std::string screen) {
-  const std::size_t stop = screen.rfind(STOP);
+  const std::size_t stop = screen.rfind(kStopMessage);
   if (stop == screen.npos) return screen;
-  const std::size_t at = stop + STOP.size() + std::string_view("NNN at ").size();
-  const std::string_view location = std::string_view(screen).substr(std::min(at, screen.size()), ANYLOCATION.size());
-  if (IsLocation(location) && screen.compare(at + ANYLOCATION.size(), 2, ".\n") == 0) {
-    screen.replace(at, ANYLOCATION.size(), ANYLOCATION);
+  const std::size_t at = stop + kStopMessage.size() + std::string_view("NNN at ").size();
+  const std::string_view location = std::string_view(screen).substr(std::min(at, screen.size()), kAnyLocation.size());
+  if (IsLocation(location) && screen.compare(at + kAnyLocation.size(), 2, ".\n") == 0) {
+    screen.replace(at, kAnyLocation.size(), kAnyLocation);
   }
   return screen;
 }
@@ -196,23 +241,23 @@ void Screen::Typed(std::string_view line, bool enter) {
     withoutEnter_ = line;
     return;
   }
-  screen_ += OPEN;
+  screen_ += kOpen;
   screen_ += line;
-  screen_ += CLOSE;
+  screen_ += kClose;
   screen_ += '\n';
 }
 
 std::string Screen::Finished(std::string_view unread) const {
   std::string screen = screen_;
   for (std::size_t lineEnd = unread.find('\n'); !unread.empty(); lineEnd = unread.find('\n')) {
-    screen += OPEN;
+    screen += kOpen;
     screen += unread.substr(0, lineEnd);
-    screen += CLOSE;
+    screen += kClose;
     if (lineEnd == unread.npos) return screen;
     screen += '\n';
     unread.remove_prefix(lineEnd + 1);
   }
-  if (!withoutEnter_.empty()) screen += std::string(OPEN) + withoutEnter_ + std::string(CLOSE);
+  if (!withoutEnter_.empty()) screen += std::string(kOpen) + withoutEnter_ + std::string(kClose);
   return screen;
 }
 

@@ -73,6 +73,22 @@ std::string Format(const Case& c);
 // file, when it is not one.
 Case Load(const std::filesystem::path& path);
 
+// The transcript <root>/<program>/transcripts/<name>.txt.
+Case Load(const std::filesystem::path& root, std::string_view program, std::string_view name);
+
+// What a case's screen shows around the `nth` line (from 0) typed as
+// `answer`, for the tests that need a program's text without keeping a copy
+// of it; each throws std::invalid_argument when no such line is typed.
+//   OutputBefore  all the program writes before it reads that line
+//   QuestionFor   the question the line answers: what stands in front of
+//                 it on its line or, where it stands at the start of a line,
+//                 the whole line above, written since the read before
+//   ReplyTo       what the program writes after reading it, up to the
+//                 question of its next read or to its end
+std::string OutputBefore(const Case& c, std::string_view answer, int nth = 0);
+std::string QuestionFor(const Case& c, std::string_view answer, int nth = 0);
+std::string ReplyTo(const Case& c, std::string_view answer, int nth = 0);
+
 struct File {
   std::string program;
   std::filesystem::path path;
@@ -88,7 +104,7 @@ std::vector<File> Files(const std::filesystem::path& root, std::span<const std::
 std::vector<console::TimeOfDay> Readings(const Case& c);
 
 // The placeholder of a stop location.
-inline constexpr std::string_view ANYLOCATION = "????:????";
+inline constexpr std::string_view kAnyLocation = "????:????";
 
 // `actual` with every location that stands where `expected` has the
 // placeholder replaced by it.
