@@ -7,14 +7,17 @@
 // loaded when the game is first played (in the single-file build every
 // script is in the page and every module's code stands beside it, in
 // base64). The page's state is kept on window.consolegames for whoever
-// drives the page: `state` ("loading", "running", "reading", "ended"),
-// `reads` (the reads that have waited so far), `exitStatus` and `terminal`
+// drives the page: `run` (the runs started so far, the one on the screen
+// last), `game` (its name), `state` ("loading", "running", "reading",
+// "ended", "failed"; "idle" when no game is on the screen), `reads` (the
+// reads of the run that have waited so far), `exitStatus` and `terminal`
 // (the xterm.js screen). `clock` gives the local time for each reading of
 // the program: the browser's, unless a driver has put its own in first.
 "use strict";
 
 const consolegames = (window.consolegames ??= {});
 consolegames.clock ??= () => new Date();
+consolegames.run = 0;
 
 const GAMES = JSON.parse(document.getElementById("games").textContent);
 
@@ -88,9 +91,20 @@ function openScreen() {
   return screen;
 }
 
+// The run on the screen, if any, is given up: its program is hung up on
+// and the page forgets it.
+function leave() {
+  session?.terminal.close();
+  session = null;
+  consolegames.game = null;
+  setState("idle");
+}
+
 async function run(name) {
   const own = { over: false };
   session = own;
+  consolegames.run++;
+  consolegames.game = name;
   setState("loading");
   consolegames.reads = 0;
   consolegames.exitStatus = undefined;
@@ -129,7 +143,7 @@ async function run(name) {
 // The game named after "#" in the address; else the list of games, which
 // in the served site is a page of its own.
 function route() {
-  session = null;
+  leave();
   const name = decodeURIComponent(location.hash.slice(1));
   const game = GAMES.find((g) => g.name === name);
   if (!game) {

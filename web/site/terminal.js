@@ -39,18 +39,30 @@ class CanonicalTerminal {
     this.interrupted = false;
     this.pending = [];  // bytes for the screen
     this.handedOver = false;  // the keys typed last gave the program a line: its output carries their echo
+    this.closed = false;
     this.encoder = new TextEncoder();
+  }
+
+  // Hangs up: the program's waiting read, and every later one, is
+  // interrupted, and nothing more reaches the screen, which the next run
+  // has now. Nothing of the page then holds on to the program.
+  close() {
+    this.closed = true;
+    this.pending = [];
+    this.interrupt();
   }
 
   // ---- the program's side ----
 
   write(data) {
+    if (this.closed) return;
     this.pending.push(typeof data === "string" ? this.encoder.encode(data) : data);
   }
 
   // The next line, at most `size` bytes of it; empty bytes at the end of
   // the input, null after the interrupt.
   read(size) {
+    if (this.closed) return Promise.resolve(null);
     return new Promise((resolve) => {
       this.reader = { size, resolve };
       if (!this.serve()) this.flush(() => this.reader && this.onWait(true));
@@ -60,6 +72,7 @@ class CanonicalTerminal {
   // Puts everything written so far on the screen in one write; `shown`
   // is called once it is there.
   flush(shown) {
+    if (this.closed) return;
     const bytes = new Uint8Array(this.pending.reduce((length, part) => length + part.length, 0));
     let at = 0;
     for (const part of this.pending) {
