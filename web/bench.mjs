@@ -17,7 +17,7 @@ import { spawnSync } from "node:child_process";
 import { existsSync, readFileSync, readdirSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
-import { GamePage, ROOT, SINGLE_FILE, SITE, games, launch, serve, sites } from "./tests/browser.mjs";
+import { GamePage, ROOT, SINGLE_FILE, SITE, firstPrompt, games, launch, serve, sites } from "./tests/browser.mjs";
 import { transcriptsOf } from "./tests/transcript.mjs";
 
 const LOADS = Number(process.argv[2] ?? 7);
@@ -106,7 +106,7 @@ async function transcriptRuns(browser, origin) {
     await cdp.send("Performance.enable");
     const taskTime = async () =>
       (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value * 1000;
-    await page.waitForFunction(() => window.consolegames.state === "reading");
+    await firstPrompt(page, program);
     await page.evaluate(timeProgram);
     const before = await taskTime();
     await game.play(transcript);

@@ -8,6 +8,7 @@ import { delimiter, dirname, join } from "node:path";
 import { after, before } from "node:test";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
+import { shown } from "./transcript.mjs";
 
 export const ROOT = dirname(dirname(dirname(fileURLToPath(import.meta.url))));
 const BUILD = join(ROOT, "build-web");
@@ -108,35 +109,48 @@ export class GamePage {
     this.context = context;
     this.page = page;
     this.errors = errors;
+    this.run = 1;  // the run the page's load starts
     this.reads = 0;
+    this.state = undefined;  // as next() found it last
   }
 
   close() {
     return this.context.close();
   }
 
-  // Waits until the program waits for a line it has not yet been given, or
-  // has ended: "reading" or "ended".
+  // Waits until the program of this run waits for a line it has not yet
+  // been given, or has ended: "reading" or "ended".
   async next() {
     const handle = await this.page.waitForFunction(
-      (reads) => {
-        const { state, reads: now } = window.consolegames;
-        return (state === "ended" || (state === "reading" && now > reads)) && state;
+      ({ run, reads }) => {
+        const { run: now, state, reads: read } = window.consolegames;
+        return now === run && (state === "ended" || (state === "reading" && read > reads)) && state;
       },
-      this.reads,
+      { run: this.run, reads: this.reads },
     );
-    const state = await handle.jsonValue();
+    this.state = await handle.jsonValue();
     this.reads = await this.page.evaluate(() => window.consolegames.reads);
-    return state;
+    return this.state;
   }
 
-  // Plays a transcript: each typed line is typed when the program waits
-  // for it, and Ctrl-D ends the input once they are used up. Gives the
-  // number of typed lines the program read.
+  // Starts the next run with the page's "Play again"; next() then waits
+  // for that run.
+  async playAgain() {
+    this.run = (await this.page.evaluate(() => window.consolegames.run)) + 1;
+    this.reads = 0;
+    this.state = undefined;
+    await this.page.getByRole("button", { name: "Play again" }).click();
+  }
+
+  // Plays a transcript from the run's first read on (which next() may
+  // have waited for already): each typed line is
+  // typed when the program waits for it, and Ctrl-D ends the input once
+  // they are used up. Gives the number of typed lines the program read.
   async play(transcript) {
     const { typed } = transcript;
     let read = 0;
-    for (let state = await this.next(); state === "reading"; state = await this.next()) {
+    const first = this.state ?? (await this.next());
+    for (let state = first; state === "reading"; state = await this.next()) {
       if (read > typed.length) throw new Error("the program reads on after the end of its input");
       const line = typed[read++];
       if (line) await this.page.keyboard.type(line.text);
@@ -177,6 +191,32 @@ export class GamePage {
       return rows.join("\n");
     });
   }
+}
+
+// Waits until the game `name` waits for its first line: in a page that
+// showed another game before, only the new run can give that.
+export function firstPrompt(page, name) {
+  return page.waitForFunction(
+    (name) => {
+      const { game, state } = window.consolegames ?? {};
+      return game === name && state === "reading";
+    },
+    name,
+  );
+}
+
+// What the program wrote in a transcript, in the parts the typed lines
+// part: before the first typed line, then after each of the first `read`.
+export function writtenParts(transcript, read = transcript.typed.length) {
+  const parts = [];
+  let from = 0;
+  for (let line = 0; line <= read; line++) {
+    const screen = shown(transcript, line);
+    parts.push(screen.slice(from));
+    const typed = transcript.typed[line];
+    if (typed) from = screen.length + typed.text.length + (typed.enter ? 1 : 0);
+  }
+  return parts;
 }
 
 // The status line the page adds below the program's output.
