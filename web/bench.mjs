@@ -82,7 +82,7 @@ async function firstPrompts(browser, origin) {
   for (const { name } of games()) {
     const loads = [];
     for (let i = 0; i < LOADS; i++) {
-      const game = await GamePage.open(browser, sites(origin).served.game(name), undefined, watchPrompts);
+      const game = await GamePage.open(browser, sites(origin).served.game(name), { setup: watchPrompts });
       await game.page.waitForFunction(() => window.promptTimings.firstPrompt !== null);
       loads.push(await game.page.evaluate(() => window.promptTimings.firstPrompt));
       await game.close();
@@ -100,7 +100,7 @@ async function transcriptRuns(browser, origin) {
   const rows = [];
   for (const program of programs) {
     const transcript = all.filter((t) => t.program === program).sort((a, b) => b.typed.length - a.typed.length)[0];
-    const game = await GamePage.open(browser, sites(origin).served.game(program), transcript.clock, watchPrompts);
+    const game = await GamePage.open(browser, sites(origin).served.game(program), { clock: transcript.clock, setup: watchPrompts });
     const { page } = game;
     const cdp = await game.context.newCDPSession(page);
     await cdp.send("Performance.enable");

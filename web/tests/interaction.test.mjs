@@ -7,28 +7,17 @@ import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { join } from "node:path";
 import { describe, it } from "node:test";
-import { GamePage, ROOT, firstPrompt, games, sites, statusLine, withBrowser, writtenParts } from "./browser.mjs";
-import { assertShown, shown, transcriptsOf } from "./transcript.mjs";
-
-const TRANSCRIPTS = transcriptsOf(ROOT, ["lobshot"]);
-const transcript = (name) => TRANSCRIPTS.find((t) => t.name === name);
+import { GamePage, ROOT, firstPrompt, games, sample, sites, statusLine, watchModules, withBrowser } from "./browser.mjs";
+import { assertShown, shown } from "./transcript.mjs";
 
 // One target: its angles overshoot, fall short and hit.
-const SAMPLE = transcript("sample_target");
-const CLOCK = SAMPLE.clock;
-const PARTS = writtenParts(SAMPLE);
-const OPENING = PARTS[0];
-// What the program writes after the sample's typed line `text` up to its next question.
-const replyTo = (text) => PARTS[SAMPLE.typed.findIndex((t) => t.text === text) + 1];
+const { transcript: SAMPLE, opening: OPENING, replyTo } = sample("lobshot", "sample_target");
+const transcript = (name) => sample("lobshot", name).transcript;
 
 const shared = withBrowser();
 
-function open(site, program, clock) {
-  return GamePage.open(shared.browser, sites(shared.server.origin)[site].game(program), clock);
-}
-
-async function lobshot(site, clock = CLOCK) {
-  const game = await open(site, "lobshot", clock);
+async function lobshot(site, clock = SAMPLE.clock) {
+  const game = await GamePage.open(shared.browser, sites(shared.server.origin)[site].game("lobshot"), { clock });
   assert.equal(await game.next(), "reading");
   return game;
 }
@@ -141,6 +130,19 @@ for (const site of ["served", "file"]) {
       });
     });
 
+    it("keeps the final screen: keys typed after the end are not echoed and start no new run", async () => {
+      const ending = transcript("end_of_input_at_an_angle");
+      await playing(site, async (game) => {
+        assert.equal(await game.play(ending), ending.typed.length);
+        const final = shown(ending, ending.typed.length) + statusLine(ending.exit);
+        assertShown(await game.text(), final);
+        await game.page.keyboard.type("abc");
+        await game.press("Enter");
+        assertShown(await game.text(), final);
+        assert.deepEqual(await game.page.evaluate(() => [window.consolegames.run, window.consolegames.state]), [1, "ended"]);
+      }, ending.clock);
+    });
+
     it("keeps the final screen when Enter, held down through the last answer, repeats", async () => {
       const malformed = transcript("malformed_angle");
       await playing(site, async (game) => {
@@ -170,8 +172,8 @@ for (const site of ["served", "file"]) {
     });
 
     it("gives up a game left in play: the next game runs alone and the old module can go", async () => {
-      const game = await GamePage.open(shared.browser, sites(shared.server.origin)[site].game("lobshot"), CLOCK,
-        watchModules);
+      const url = sites(shared.server.origin)[site].game("lobshot");
+      const game = await GamePage.open(shared.browser, url, { clock: SAMPLE.clock, setup: watchModules });
       try {
         assert.equal(await game.next(), "reading");
         await game.page.evaluate(() => (location.hash = "hitstand"));
@@ -223,27 +225,6 @@ for (const site of ["served", "file"]) {
         await page.close();
       }
     });
-  });
-}
-
-// Before the page's scripts: each lobshot module the page makes is noted
-// in window.collected with its run's number once the garbage collector
-// has taken it.
-function watchModules() {
-  window.collected = [];
-  const registry = new FinalizationRegistry((run) => window.collected.push(run));
-  let factory;
-  Object.defineProperty(window, "lobshotGame", {
-    configurable: true,
-    set: (value) => (factory = value),
-    get: () =>
-      factory &&
-      (async (options) => {
-        const run = window.consolegames.run;
-        const module = await factory(options);
-        registry.register(module, run);
-        return module;
-      }),
   });
 }
 
