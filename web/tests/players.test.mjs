@@ -57,8 +57,8 @@ for (const site of ["served", "file"]) {
         assert.equal(await game.next(), "reading");
         const input = game.page.getByRole("textbox", { name: "Your answer" });
         assert.ok(await input.evaluate((element) => element === document.activeElement), "the input has the focus");
-        assert.match(await input.evaluate((element) => element.ariaDescribedByElements?.[0]?.textContent
-          ?? document.getElementById(element.getAttribute("aria-describedby")).textContent), /Esc.*Tab/s);
+        const description = await input.evaluate((element) => document.getElementById(element.getAttribute("aria-describedby")).textContent);
+        assert.match(description, /Esc.*then.*Tab.*leaves the terminal/s);
         assert.equal(await game.spoken(), lines(OPENING).join("\n"));
         await game.page.keyboard.type("10");
         assert.equal(await game.spoken(), lines(OPENING).join("\n"), "keys typed are not read out again");
