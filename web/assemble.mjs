@@ -15,6 +15,7 @@ import { createHash } from "node:crypto";
 import { copyFileSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join, relative } from "node:path";
 import { fileURLToPath } from "node:url";
+import { shown, transcriptsOf } from "./tests/transcript.mjs";
 
 const WEB = dirname(fileURLToPath(import.meta.url));
 const ROOT = dirname(WEB);
@@ -32,7 +33,13 @@ const scriptText = (text) => text.replace(/<\/script/gi, "<\\/script").replace(/
 
 const summaryOf = (program) => JSON.parse(read(join(ROOT, program, "program.json"))).summary;
 
-const GAMES = programs.map((name) => ({ name, summary: summaryOf(name) }));
+// The widest line of the game's transcripts: the page fits its type to it.
+function columnsOf(program) {
+  const lines = transcriptsOf(ROOT, [program]).flatMap((t) => shown(t, t.typed.length).split("\n"));
+  return Math.max(...lines.map((line) => line.length));
+}
+
+const GAMES = programs.map((name) => ({ name, summary: summaryOf(name), columns: columnsOf(name) }));
 const XTERM_NOTICE = read(join(XTERM, "LICENSE"));
 
 const TITLE = "Console games";
@@ -93,7 +100,13 @@ function playView(back) {
 <p id="summary"></p>
 </header>
 <div id="terminal"></div>
+<div id="spoken" class="visually-hidden" role="log" aria-label="Game"></div>
+<p id="controls"><button id="interrupt" type="button">Stop</button><button id="end-input" type="button">End input</button></p>
 <p id="after" hidden><button id="again" class="button primary" type="button">Play again</button><a class="button" href="${back}">Pick another game</a></p>
+<p id="keys">Type your answer and press <kbd>Enter</kbd>. <kbd>Ctrl</kbd>+<kbd>C</kbd> or Stop stops the game;
+<kbd>Ctrl</kbd>+<kbd>D</kbd> or End input on an empty line ends its input. With text selected,
+<kbd>Ctrl</kbd>+<kbd>C</kbd> copies it, as <kbd>Ctrl</kbd>+<kbd>Shift</kbd>+<kbd>C</kbd> does.
+<kbd>Esc</kbd> and then <kbd>Tab</kbd> leaves the terminal.</p>
 </main>
 <script id="games" type="application/json">${scriptText(JSON.stringify(GAMES))}</script>`;
 }

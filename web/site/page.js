@@ -7,14 +7,17 @@
 // loaded when the game is first played (in the single-file build every
 // script is in the page and every module's code stands beside it, in
 // base64). The page's state is kept on window.consolegames for whoever
-// drives the page: `state` ("loading", "running", "reading", "ended"),
-// `reads` (the reads that have waited so far), `exitStatus` and `terminal`
+// drives the page: `run` (the runs started so far, the one on the screen
+// last), `game` (its name), `state` ("loading", "running", "reading",
+// "ended", "failed"; "idle" when no game is on the screen), `reads` (the
+// reads of the run that have waited so far), `exitStatus` and `terminal`
 // (the xterm.js screen). `clock` gives the local time for each reading of
 // the program: the browser's, unless a driver has put its own in first.
 "use strict";
 
 const consolegames = (window.consolegames ??= {});
 consolegames.clock ??= () => new Date();
+consolegames.run = 0;
 
 const GAMES = JSON.parse(document.getElementById("games").textContent);
 
@@ -50,8 +53,37 @@ async function factoryOf(name) {
   return window[factory];
 }
 
+// The live region a screen reader reads the game from: each line the
+// program writes, once, as it reaches the screen, and a question without
+// its line end when the program waits at it. What the player types is not
+// in it: a screen reader speaks that already as it is typed.
+class Spoken {
+  constructor(region) {
+    this.region = region;
+    this.clear();
+  }
+
+  clear() {
+    this.region.replaceChildren();
+    this.decoder = new TextDecoder();
+  }
+
+  say(bytes) {
+    for (const line of this.decoder.decode(bytes, { stream: true }).split("\n")) {
+      if (line) this.sayLine(line);
+    }
+  }
+
+  sayLine(text) {
+    const line = document.createElement("p");
+    line.textContent = text;
+    this.region.append(line);
+  }
+}
+
 let screen = null;
 let session = null;  // the run on the screen; a new run, or leaving the game, ends its turn
+const spoken = new Spoken(document.getElementById("spoken"));
 
 function setState(state) {
   consolegames.state = state;
@@ -61,49 +93,127 @@ function setState(state) {
 // A terminal's 80 columns and 24 rows, fewer where the window has no room
 // for them: a narrow window wraps the lines as a narrow terminal does, and a
 // low one keeps the prompt in sight, instead of past the window's edge.
+// Where the game's widest line does not fit at the usual type size, the
+// type shrinks until it does, but not below a size still easy to read;
+// narrower than that, the lines wrap.
 const COLUMNS = 80;
 const ROWS = 24;
+const TYPE = 15;
+const SMALLEST_TYPE = 11;
+const TYPE_STEP = 0.25;
+
+function cellWidth() {
+  return screen.element.querySelector(".xterm-screen").getBoundingClientRect().width / screen.cols;
+}
+
+function setType(size) {
+  if (screen.options.fontSize !== size) screen.options.fontSize = size;
+  return cellWidth();
+}
 
 function fitScreen() {
   const box = document.getElementById("terminal");
   const style = getComputedStyle(box);
   const px = (property) => parseFloat(style[property]);
   const width = box.clientWidth - px("paddingLeft") - px("paddingRight");
+  const widest = Math.min(COLUMNS, GAMES.find((g) => g.name === consolegames.game)?.columns ?? COLUMNS);
+  let type = TYPE;
+  let cell = setType(type);
+  if (width < widest * cell) {
+    // a cell's width goes with the type's size: a first guess, then down to a fit
+    type = Math.max(SMALLEST_TYPE, Math.floor((type * width) / (widest * cell) / TYPE_STEP) * TYPE_STEP);
+    cell = setType(type);
+    while (width < widest * cell && type > SMALLEST_TYPE) cell = setType((type -= TYPE_STEP));
+  }
   const top = box.getBoundingClientRect().top + scrollY;
   const height = innerHeight - top - px("paddingTop") - px("paddingBottom") - px("marginBottom");
-  const cells = screen.element.querySelector(".xterm-screen").getBoundingClientRect();
-  const columns = Math.min(COLUMNS, Math.floor(width / (cells.width / screen.cols)));
-  const rows = Math.min(ROWS, Math.floor(height / (cells.height / screen.rows)));
+  const rowHeight = screen.element.querySelector(".xterm-screen").getBoundingClientRect().height / screen.rows;
+  const columns = Math.min(COLUMNS, Math.floor(width / cell));
+  const rows = Math.min(ROWS, Math.floor(height / rowHeight));
   if (columns > 0 && rows > 0 && (columns !== screen.cols || rows !== screen.rows)) screen.resize(columns, rows);
+}
+
+// What a key typed at the screen, or a button standing for one, gives the
+// run. Once the program has ended, nothing reads the keys: they are not
+// echoed.
+function typed(data) {
+  if (session?.over === false) session.terminal.type(data);
+}
+
+// The keys the page takes before the terminal does: Ctrl-C with text
+// selected, and Ctrl+Shift+C, copy it; Tab after Escape, or once no game
+// is running, leaves the terminal, which otherwise types it as a blank, as
+// a terminal does.
+function keyHandler() {
+  let escaped = false;
+  return (event) => {
+    if (event.type !== "keydown" || ["Shift", "Control", "Alt", "Meta"].includes(event.key)) return true;
+    const after = escaped;
+    escaped = event.key === "Escape";
+    if (event.key === "Tab") return !(after || session?.over !== false);
+    if (event.key.toLowerCase() === "c" && event.ctrlKey && !event.altKey && !event.metaKey) {
+      if (!event.shiftKey && !screen.hasSelection()) return true;
+      event.preventDefault();
+      if (screen.hasSelection()) navigator.clipboard.writeText(screen.getSelection());
+      return false;
+    }
+    return true;
+  };
 }
 
 function openScreen() {
   if (screen) return screen;
   screen = new Terminal({ convertEol: true, scrollback: 100000, cursorBlink: true, cols: COLUMNS, rows: ROWS });
   screen.open(document.getElementById("terminal"));
-  // Once the program has ended, nothing reads the keys: they are not echoed.
-  screen.onData((data) => session?.over === false && session.terminal.type(data));
+  screen.textarea.setAttribute("aria-label", "Your answer");
+  screen.textarea.setAttribute("aria-describedby", "keys");
+  screen.attachCustomKeyEventHandler(keyHandler());
+  screen.onData(typed);
   window.addEventListener("resize", fitScreen);
   consolegames.terminal = screen;
   return screen;
 }
 
+// The run on the screen, if any, is given up: its program is hung up on
+// and the page forgets it.
+function leave() {
+  const left = session;
+  session = null;
+  left?.terminal.close();
+  consolegames.game = null;
+  setState("idle");
+}
+
+function showEnd(ended) {
+  document.getElementById("controls").hidden = ended;
+  document.getElementById("after").hidden = !ended;
+}
+
 async function run(name) {
-  const own = { over: false };
+  const own = { over: false, started: false };
   session = own;
+  consolegames.run++;
+  consolegames.game = name;
   setState("loading");
   consolegames.reads = 0;
   consolegames.exitStatus = undefined;
-  document.getElementById("after").hidden = true;
+  showEnd(false);
+  spoken.clear();
   const term = openScreen();
-  fitScreen();  // each game's heading takes its own room
+  fitScreen();  // each game's heading takes its own room, and each game's lines their width
   term.reset();
   term.write("\x1b[?45h");  // Backspace at the start of a row goes back over the row above
   term.focus();
-  own.terminal = new CanonicalTerminal(term, (waiting) => {
-    if (session !== own) return;
-    if (waiting && ++consolegames.reads === 1) performance.mark("first prompt");
-    setState(waiting ? "reading" : "running");
+  own.terminal = new CanonicalTerminal(term, {
+    waiting(waiting) {
+      if (session !== own) return;
+      if (waiting && ++consolegames.reads === 1) performance.mark("first prompt");
+      setState(waiting ? "reading" : "running");
+    },
+    written: (bytes) => spoken.say(bytes),
+    // Interrupted while it loads, the program never starts: as a program
+    // interrupted before its first write, it has written nothing.
+    interrupted: () => own.started || end(own, 255),
   });
   const factory = await factoryOf(name);
   const program = await factory({
@@ -111,25 +221,33 @@ async function run(name) {
     clock: () => consolegames.clock(),
     ...moduleOptions(name),
   });
-  if (session !== own) return;
+  if (session !== own || own.over) return;
+  own.started = true;
   setState("running");
-  const status = await program.ccall("play", "number", [], [], { async: true });
+  end(own, await program.ccall("play", "number", [], [], { async: true }));
+}
+
+// The end of the run: its status below its output, on the screen and read
+// out, and the choice of what next. The keyboard's focus stays where it
+// was, so that no key typed as the game ends makes that choice.
+function end(own, status) {
   own.over = true;
   if (session !== own) return;
-  own.terminal.write(`\n[exit status ${status}]\n\x1b[?25l`);  // the cursor hidden
-  own.terminal.flush(() => {
+  own.terminal.flush();
+  const line = `[exit status ${status}]`;
+  spoken.sayLine(line);
+  screen.write(`\n${line}\n\x1b[?25l`, () => {  // the cursor hidden
     if (session !== own) return;
     consolegames.exitStatus = status;
     setState("ended");
-    document.getElementById("after").hidden = false;
-    document.getElementById("again").focus();
+    showEnd(true);
   });
 }
 
 // The game named after "#" in the address; else the list of games, which
 // in the served site is a page of its own.
 function route() {
-  session = null;
+  leave();
   const name = decodeURIComponent(location.hash.slice(1));
   const game = GAMES.find((g) => g.name === name);
   if (!game) {
@@ -147,9 +265,15 @@ function route() {
   });
 }
 
+// The buttons for the two keys a phone's keyboard lacks. Pressing one
+// leaves the keyboard's focus in the terminal, so a soft keyboard stays up.
+for (const [id, key] of [["interrupt", KEY.INTERRUPT], ["end-input", KEY.END]]) {
+  const button = document.getElementById(id);
+  button.addEventListener("pointerdown", (event) => event.preventDefault());
+  button.addEventListener("click", () => typed(key));
+}
 document.getElementById("again").addEventListener("click", route);
-// Enter held down through a game's last answer repeats on the button: the
-// repeat must not start a new run over the screen the player came to read.
-document.getElementById("again").addEventListener("keydown", (event) => event.repeat && event.preventDefault());
 window.addEventListener("hashchange", route);
+// Leaving the page while a game runs discards it: the browser asks first.
+window.addEventListener("beforeunload", (event) => session?.over === false && event.preventDefault());
 route();

@@ -12,7 +12,8 @@
 // reach the screen together when the program waits again or ends: it runs
 // without a break until then, so nothing could be seen sooner, and the
 // screen shows the first write after a key at once instead of in a later
-// task.
+// task. What the program wrote, without the echo, goes along to whoever
+// reads it out.
 "use strict";
 
 const KEY = {
@@ -27,30 +28,49 @@ const KEY = {
 };
 
 class CanonicalTerminal {
-  // `screen` is an xterm.js Terminal; `onWait(true)` is called once the
-  // program's output so far is on it and the program waits for a line,
-  // `onWait(false)` when it goes on.
-  constructor(screen, onWait) {
+  // `screen` is an xterm.js Terminal. Of the calls back, `waiting(true)`
+  // comes once the program's output so far is on the screen and the
+  // program waits for a line, `waiting(false)` when it goes on;
+  // `written(bytes)` with what the program wrote, each time that reaches
+  // the screen; `interrupted()` after the interrupt is typed.
+  constructor(screen, { waiting, written = () => {}, interrupted = () => {} }) {
     this.screen = screen;
-    this.onWait = onWait;
+    this.onWait = waiting;
+    this.onWritten = written;
+    this.onInterrupt = interrupted;
     this.line = [];     // the characters of the line being typed
     this.ready = [];    // lines sent and not yet read, as bytes; empty bytes are the end of input
     this.reader = null;
     this.interrupted = false;
     this.pending = [];  // bytes for the screen
+    this.written = [];  // the program's part of them
     this.handedOver = false;  // the keys typed last gave the program a line: its output carries their echo
+    this.closed = false;
     this.encoder = new TextEncoder();
+  }
+
+  // Hangs up: the program's waiting read, and every later one, is
+  // interrupted, and nothing more reaches the screen, which the next run
+  // has now. Nothing of the page then holds on to the program.
+  close() {
+    this.closed = true;
+    this.pending = [];
+    this.written = [];
+    this.interrupt();
   }
 
   // ---- the program's side ----
 
-  write(data) {
-    this.pending.push(typeof data === "string" ? this.encoder.encode(data) : data);
+  write(bytes) {
+    if (this.closed) return;
+    this.pending.push(bytes);
+    this.written.push(bytes);
   }
 
   // The next line, at most `size` bytes of it; empty bytes at the end of
   // the input, null after the interrupt.
   read(size) {
+    if (this.closed) return Promise.resolve(null);
     return new Promise((resolve) => {
       this.reader = { size, resolve };
       if (!this.serve()) this.flush(() => this.reader && this.onWait(true));
@@ -60,14 +80,11 @@ class CanonicalTerminal {
   // Puts everything written so far on the screen in one write; `shown`
   // is called once it is there.
   flush(shown) {
-    const bytes = new Uint8Array(this.pending.reduce((length, part) => length + part.length, 0));
-    let at = 0;
-    for (const part of this.pending) {
-      bytes.set(part, at);
-      at += part.length;
-    }
+    if (this.closed) return;
+    this.screen.write(joined(this.pending), shown);
+    if (this.written.length > 0) this.onWritten(joined(this.written));
     this.pending = [];
-    this.screen.write(bytes, shown);
+    this.written = [];
   }
 
   // ---- the keyboard's side ----
@@ -108,7 +125,7 @@ class CanonicalTerminal {
   }
 
   echo(text) {
-    this.write(text);
+    this.pending.push(this.encoder.encode(text));
   }
 
   // Back over the last `count` characters, leaving their cells empty (a
@@ -137,6 +154,7 @@ class CanonicalTerminal {
     this.ready = [];
     this.interrupted = true;
     this.serve();
+    this.onInterrupt();
   }
 
   // Hands the waiting read its line, if one is there; tells whether it did.
@@ -161,4 +179,14 @@ class CanonicalTerminal {
     resolve(bytes);
     return true;
   }
+}
+
+function joined(parts) {
+  const bytes = new Uint8Array(parts.reduce((length, part) => length + part.length, 0));
+  let at = 0;
+  for (const part of parts) {
+    bytes.set(part, at);
+    at += part.length;
+  }
+  return bytes;
 }

@@ -1,39 +1,29 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // The page as a player meets it, served and from the single file: the
 // terminal's line editing, the end of input and the interrupt from the
-// keyboard, the stop, playing again, the start page and what the page loads.
+// keyboard, the stop, playing again, leaving a game, the start page and
+// what the page loads. The game's texts come from lobshot's transcripts.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
-import { existsSync } from "node:fs";
+import { spawn } from "node:child_process";
 import { join } from "node:path";
 import { describe, it } from "node:test";
-import { GamePage, ROOT, games, sites, statusLine, withBrowser } from "./browser.mjs";
+import { GamePage, ROOT, firstPrompt, games, sample, sites, statusLine, watchModules, withBrowser } from "./browser.mjs";
+import { assertShown, shown } from "./transcript.mjs";
 
-// lobshot at this reading puts its first enemy 215 feet away: 10 degrees
-// overshoots by 210, 4 falls 42 short.
-const CLOCK = [[12, 34, 56, 78]];
-const OPENING = `Welcome to artillery
-
-You are in the middle of a war (depressing, no?) and are being
-charged by thousands of enemies.
-Your job is to destroy their ouytposts. You have at your disposal
-a cannon, which you can shoot at any angle.  As this is war,
-supplies are short, so you only have 10 per target.
-
-*******************************************
-The enemy is 215 feet away!!!
-What angle? `;
+// One target: its angles overshoot, fall short and hit.
+const { transcript: SAMPLE, opening: OPENING, replyTo } = sample("lobshot", "sample_target");
+const transcript = (name) => sample("lobshot", name).transcript;
 
 const shared = withBrowser();
 
-async function lobshot(site) {
-  const game = await GamePage.open(shared.browser, sites(shared.server.origin)[site].game("lobshot"), CLOCK);
+async function lobshot(site, clock = SAMPLE.clock) {
+  const game = await GamePage.open(shared.browser, sites(shared.server.origin)[site].game("lobshot"), { clock });
   assert.equal(await game.next(), "reading");
   return game;
 }
 
-async function playing(site, body) {
-  const game = await lobshot(site);
+async function playing(site, body, clock) {
+  const game = await lobshot(site, clock);
   try {
     await body(game);
     assert.deepEqual(game.errors, []);
@@ -42,42 +32,46 @@ async function playing(site, body) {
   }
 }
 
+// The native program's output for the typed lines of a transcript, from
+// a pipe; ./play builds it first if need be.
+function native(program, transcript) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(join(ROOT, "play"), [program], { stdio: ["pipe", "pipe", "pipe"] });
+    let output = "";
+    let errors = "";
+    child.stdout.on("data", (chunk) => (output += chunk));
+    child.stderr.on("data", (chunk) => (errors += chunk));
+    child.on("error", reject);
+    child.on("close", (code) => {
+      if (code === transcript.exit) resolve(output);
+      else reject(new Error(`./play ${program} ended with ${code}, not ${transcript.exit}:\n${errors}`));
+    });
+    child.stdin.end(transcript.typed.map((t) => t.text + (t.enter ? "\n" : "")).join(""));
+  });
+}
+
 // Keys pressed at the first angle question, what the terminal shows then,
-// and after Enter what the program made of the line.
+// and the sample's typed line that the program takes the result for.
 const EDITING = [
-  { keys: ["1", "x", "Backspace", "0"], echo: "10", answer: "You overshot by 210" },
-  { keys: [..."123", ...Array(4).fill("Backspace"), "4"], echo: "4", answer: "You under shot by 42" },
-  { keys: ["9", "9", "Control+U", "4"], echo: "4", answer: "You under shot by 42" },
+  { keys: ["1", "x", "Backspace", "0"], echo: "10", as: "10" },
+  { keys: [..."123", ...Array(4).fill("Backspace"), "4"], echo: "4", as: "4" },
+  { keys: ["9", "9", "Control+U", "4"], echo: "4", as: "4" },
   // past the end of the row and back: the answer fills the row's 68 columns
-  { keys: [..."4".padEnd(68), "x", "Backspace", "Backspace"], echo: "4".padEnd(67), answer: "You under shot by 42" },
+  { keys: [..."4".padEnd(68), "x", "Backspace", "Backspace"], echo: "4".padEnd(67), as: "4" },
 ];
 
 for (const site of ["served", "file"]) {
   describe(`${site}:`, { concurrency: 4 }, () => {
     it("echoes what is typed, and Backspace and Ctrl-U rub it out", async () => {
-      for (const { keys, echo, answer } of EDITING) {
+      for (const { keys, echo, as } of EDITING) {
         await playing(site, async (game) => {
           for (const key of keys) await game.press(key);
           assert.equal(await game.text(), OPENING + echo, `keys ${keys.join(" ")}`);
           await game.press("Enter");
           assert.equal(await game.next(), "reading");
-          assert.equal(await game.text(), `${OPENING}${echo}\n${answer}\nWhat angle? `);
+          assert.equal(await game.text(), `${OPENING}${echo}\n${replyTo(as)}`);
         });
       }
-    });
-
-    it("ends the input with Ctrl-D on an empty line: the program ends in order", async () => {
-      await playing(site, async (game) => {
-        await game.press("Control+D");
-        assert.equal(await game.next(), "ended");
-        assert.equal(await game.exitStatus(), 0);
-        assert.match(await game.text(), /You killed 0 of the enemy\.\n\n\[exit status 0\]$/);
-        // the screen takes no more keys
-        await game.page.locator("#terminal").click();
-        await game.page.keyboard.type("abc");
-        await game.press("Enter");
-        assert.match(await game.text(), /\[exit status 0\]$/);
-      });
     });
 
     it("sends the line without a line end on Ctrl-D after text", async () => {
@@ -88,7 +82,7 @@ for (const site of ["served", "file"]) {
         assert.equal(await game.next(), "reading");
         await game.typeLine(" degrees");
         assert.equal(await game.next(), "reading");
-        assert.equal(await game.text(), `${OPENING}10 degrees\nYou overshot by 210\nWhat angle? `);
+        assert.equal(await game.text(), `${OPENING}10 degrees\n${replyTo("10")}`);
       });
     });
 
@@ -100,24 +94,20 @@ for (const site of ["served", "file"]) {
         await game.press("Control+C");
         assert.equal(await game.next(), "ended");
         assert.equal(await game.exitStatus(), 255);
-        assert.equal(await game.text(), `${OPENING}10\nYou overshot by 210\nWhat angle? 4^C${statusLine(255)}`);
+        assert.equal(await game.text(), `${OPENING}10\n${replyTo("10")}4^C${statusLine(255)}`);
       });
     });
 
-    it("stops at a malformed number with the stop message and status 106", async () => {
+    it("stops at a malformed number with the stop message the native program gives", async () => {
+      const malformed = transcript("malformed_angle");
       await playing(site, async (game) => {
-        await game.typeLine("abc");
-        assert.equal(await game.next(), "ended");
-        assert.equal(await game.exitStatus(), 106);
+        assert.equal(await game.play(malformed), malformed.typed.length);
+        assert.equal(await game.exitStatus(), malformed.exit);
         const text = await game.text();
-        assert.match(text, /What angle\? abc\nRuntime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\.\n\n\[exit status 106\]$/);
-        const native = join(ROOT, "build", "lobshot", "lobshot");
-        if (existsSync(native)) {
-          const stop = (output) => /Runtime error 106 at \S+/.exec(output)[0];
-          const nativeOutput = execFileSync("sh", ["-c", `printf 'abc\\n' | "${native}"; true`], { encoding: "utf8" });
-          assert.equal(stop(text), stop(nativeOutput), "the stop names the place the native build names");
-        }
-      });
+        assertShown(text, shown(malformed, malformed.typed.length) + statusLine(malformed.exit));
+        const stop = (output) => /Runtime error \d+ at \S+/.exec(output)?.[0];
+        assert.equal(stop(text), stop(await native("lobshot", malformed)), "the stop names the place the native build names");
+      }, malformed.clock);
     });
 
     it("fits a small window: the lines wrap at its edge and the prompt stays in sight", async () => {
@@ -125,7 +115,7 @@ for (const site of ["served", "file"]) {
         await game.page.setViewportSize({ width: 375, height: 400 });
         await game.typeLine("10");
         assert.equal(await game.next(), "reading");
-        assert.equal(await game.text(), `${OPENING}10\nYou overshot by 210\nWhat angle? `);
+        assert.equal(await game.text(), `${OPENING}10\n${replyTo("10")}`);
         const { page, cursor, window } = await game.page.evaluate(() => {
           const { terminal } = window.consolegames;
           const cells = terminal.element.querySelector(".xterm-screen").getBoundingClientRect();
@@ -140,16 +130,30 @@ for (const site of ["served", "file"]) {
       });
     });
 
-    it("keeps the last screen when Enter, held down through the last answer, repeats", async () => {
+    it("keeps the final screen: keys typed after the end are not echoed and start no new run", async () => {
+      const ending = transcript("end_of_input_at_an_angle");
       await playing(site, async (game) => {
+        assert.equal(await game.play(ending), ending.typed.length);
+        const final = shown(ending, ending.typed.length) + statusLine(ending.exit);
+        assertShown(await game.text(), final);
         await game.page.keyboard.type("abc");
+        await game.press("Enter");
+        assertShown(await game.text(), final);
+        assert.deepEqual(await game.page.evaluate(() => [window.consolegames.run, window.consolegames.state]), [1, "ended"]);
+      }, ending.clock);
+    });
+
+    it("keeps the final screen when Enter, held down through the last answer, repeats", async () => {
+      const malformed = transcript("malformed_angle");
+      await playing(site, async (game) => {
+        await game.page.keyboard.type(malformed.typed[0].text);
         await game.page.keyboard.down("Enter");
         assert.equal(await game.next(), "ended");
-        await game.page.keyboard.down("Enter");  // the key's repeat, on the focused Play again
+        await game.page.keyboard.down("Enter");  // the key's repeat
         await game.page.keyboard.up("Enter");
-        assert.equal(await game.page.evaluate(() => window.consolegames.state), "ended");
-        assert.match(await game.text(), /\[exit status 106\]$/);
-      });
+        assert.deepEqual(await game.page.evaluate(() => [window.consolegames.run, window.consolegames.state]), [1, "ended"]);
+        assertShown(await game.text(), shown(malformed, 1) + statusLine(malformed.exit));
+      }, malformed.clock);
     });
 
     it("plays again from the start in a fresh run", async () => {
@@ -158,14 +162,28 @@ for (const site of ["served", "file"]) {
         await game.next();
         await game.press("Control+D");
         assert.equal(await game.next(), "ended");
-        await game.page.getByRole("button", { name: "Play again" }).click();
-        game.reads = 0;
+        await game.playAgain();
         assert.equal(await game.next(), "reading");
         assert.equal(await game.text(), OPENING);
         await game.typeLine("4");
         assert.equal(await game.next(), "reading");
-        assert.equal(await game.text(), `${OPENING}4\nYou under shot by 42\nWhat angle? `);
+        assert.equal(await game.text(), `${OPENING}4\n${replyTo("4")}`);
       });
+    });
+
+    it("gives up a game left in play: the next game runs alone and the old module can go", async () => {
+      const url = sites(shared.server.origin)[site].game("lobshot");
+      const game = await GamePage.open(shared.browser, url, { clock: SAMPLE.clock, setup: watchModules });
+      try {
+        assert.equal(await game.next(), "reading");
+        await game.page.evaluate(() => (location.hash = "hitstand"));
+        await firstPrompt(game.page, "hitstand");
+        assert.equal(await game.page.evaluate(() => window.consolegames.run), 2);
+        assert.ok(await collected(game, 1), "the module of the run left is still held after 50 collections");
+        assert.deepEqual(game.errors, []);
+      } finally {
+        await game.close();
+      }
     });
 
     it("lists every game on the start page, each a line that leads to its game", async () => {
@@ -176,12 +194,16 @@ for (const site of ["served", "file"]) {
         for (const { name, summary } of all) {
           assert.equal(await page.getByRole("listitem").filter({ hasText: name }).innerText(), `${name} ${summary}`);
         }
-        await page.getByRole("link", { name: "lobshot" }).click();
-        await page.waitForFunction(() => window.consolegames?.state === "reading");
+        await page.getByRole("link", { name: all[0].name }).click();
+        await firstPrompt(page, all[0].name);
         assert.equal(await page.getByRole("link", { name: "Pick another game" }).isVisible(), false);
         await page.getByRole("link", { name: "All games" }).click();
+        if (site === "file") {
+          // the list is in the same page: the game left is no run of it now
+          assert.deepEqual(await page.evaluate(() => [window.consolegames.game, window.consolegames.state]), [null, "idle"]);
+        }
         await page.getByRole("link", { name: all.at(-1).name }).click();
-        await page.waitForFunction(() => window.consolegames?.state === "reading");
+        await firstPrompt(page, all.at(-1).name);
         assert.match(await page.locator("h1").filter({ visible: true }).innerText(), new RegExp(all.at(-1).name));
       } finally {
         await page.close();
@@ -194,7 +216,7 @@ for (const site of ["served", "file"]) {
       page.on("response", (response) => requests.push({ url: response.url(), type: response.headers()["content-type"] }));
       try {
         await page.goto(sites(shared.server.origin)[site].game("hitstand"));
-        await page.waitForFunction(() => window.consolegames?.state === "reading");
+        await firstPrompt(page, "hitstand");
         const own = site === "served" ? `${shared.server.origin}/` : "file://";
         for (const { url } of requests) assert.ok(url.startsWith(own) || url.startsWith("data:"), url);
         const modules = requests.filter(({ url }) => url.endsWith(".wasm"));
@@ -204,4 +226,16 @@ for (const site of ["served", "file"]) {
       }
     });
   });
+}
+
+// Whether the module of run `run` is collected within 50 full collections.
+async function collected(game, run) {
+  const cdp = await game.context.newCDPSession(game.page);
+  for (let round = 0; round < 50; round++) {
+    await cdp.send("HeapProfiler.collectGarbage");
+    // the registry's callbacks run in a task of their own
+    const taken = (run) => new Promise((resolve) => setTimeout(() => resolve(window.collected.includes(run))));
+    if (await game.page.evaluate(taken, run)) return true;
+  }
+  return false;
 }

@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: BSD-2-Clause
+// The page for every player, served and from the single file: read out to
+// a screen reader and left by the keyboard alone, copied from, played on a
+// phone's touch screen and soft keyboard, interrupted while it loads, and
+// not left in the middle of a game without a question.
+import assert from "node:assert/strict";
+import { describe, it } from "node:test";
+import { GamePage, games, sample, sites, statusLine, watchModules, withBrowser } from "./browser.mjs";
+
+const { transcript: SAMPLE, opening: OPENING, replyTo } = sample("lobshot", "sample_target");
+const PHONE = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
+
+const shared = withBrowser();
+
+const lines = (text) => text.split("\n").filter((line) => line);
+const focused = (page) => page.evaluate(() => document.activeElement.closest("#terminal") ? "terminal" : document.activeElement.textContent);
+
+// Waits until the terminal's cursor stands after `text`.
+function echoed(page, text) {
+  return page.waitForFunction((text) => {
+    const { terminal } = window.consolegames;
+    const buffer = terminal.buffer.active;
+    const row = buffer.getLine(buffer.baseY + buffer.cursorY).translateToString(false, 0, buffer.cursorX);
+    return row.endsWith(text);
+  }, text);
+}
+
+// Closes the page as the player would leave it: "asked" when it asks
+// first (and the player stays), else "closed".
+async function leaving(page) {
+  const asked = new Promise((resolve) =>
+    page.once("dialog", async (dialog) => {
+      assert.equal(dialog.type(), "beforeunload");
+      await dialog.dismiss();
+      resolve("asked");
+    }),
+  );
+  const closed = new Promise((resolve) => page.once("close", () => resolve("closed")));
+  await page.close({ runBeforeUnload: true });
+  return Promise.race([asked, closed]);
+}
+
+for (const site of ["served", "file"]) {
+  describe(`${site}:`, { concurrency: 4 }, () => {
+    async function playing(body, { program = "lobshot", clock = SAMPLE.clock, ...options } = {}) {
+      const game = await GamePage.open(shared.browser, sites(shared.server.origin)[site].game(program), { clock, ...options });
+      try {
+        await body(game);
+        assert.deepEqual(game.errors, []);
+      } finally {
+        await game.close();
+      }
+    }
+
+    it("reads out each line the program writes once, and none of the echo, to a labelled input", async () => {
+      await playing(async (game) => {
+        assert.equal(await game.next(), "reading");
+        const input = game.page.getByRole("textbox", { name: "Your answer" });
+        assert.ok(await input.evaluate((element) => element === document.activeElement), "the input has the focus");
+        const description = await input.evaluate((element) => document.getElementById(element.getAttribute("aria-describedby")).textContent);
+        assert.match(description, /Esc.*then.*Tab.*leaves the terminal/s);
+        assert.equal(await game.spoken(), lines(OPENING).join("\n"));
+        await game.page.keyboard.type("10");
+        assert.equal(await game.spoken(), lines(OPENING).join("\n"), "keys typed are not read out again");
+        await game.press("Enter");
+        assert.equal(await game.next(), "reading");
+        assert.equal(await game.spoken(), [...lines(OPENING), ...lines(replyTo("10"))].join("\n"));
+      });
+    });
+
+    it("leaves the terminal by Escape and then Tab, either way; Tab alone is typed", async () => {
+      for (const [tab, reached] of [["Tab", "Stop"], ["Shift+Tab", "All games"]]) {
+        await playing(async (game) => {
+          assert.equal(await game.next(), "reading");
+          await game.press(tab);
+          assert.equal(await focused(game.page), "terminal", tab);
+          await game.press("Escape");
+          await game.press(tab);
+          assert.equal(await focused(game.page), reached, `Escape, ${tab}`);
+          // the Tab typed stands before the answer, where a number may have blanks
+          await game.page.locator("#terminal").click();
+          await game.typeLine("10");
+          assert.equal(await game.next(), "reading");
+          assert.match(await game.text(), new RegExp(`10\n${replyTo("10").replace(/[?]/g, "\\?")}$`));
+        });
+      }
+    });
+
+    it("copies the selection with Ctrl-C or Ctrl+Shift+C and reads on", async () => {
+      for (const keys of ["Control+C", "Control+Shift+C"]) {
+        await playing(async (game) => {
+          await game.context.grantPermissions(["clipboard-read", "clipboard-write"]);
+          assert.equal(await game.next(), "reading");
+          const selected = await game.page.evaluate(() => {
+            window.consolegames.terminal.selectLines(0, 0);
+            return window.consolegames.terminal.getSelection();
+          });
+          assert.equal(selected.trim(), lines(OPENING)[0]);
+          await game.press(keys);
+          await game.page.waitForFunction(async (selected) => (await navigator.clipboard.readText()) === selected, selected);
+          await game.typeLine("10");
+          assert.equal(await game.next(), "reading", keys);
+          assert.equal(await game.text(), `${OPENING}10\n${replyTo("10")}`);
+        });
+      }
+    });
+
+    it("stops a game that is still loading with status 255 and no output, as a native program", async () => {
+      const hold = () => (window.held = new Promise((resolve) => (window.release = resolve)));
+      await playing(async (game) => {
+        await game.page.waitForFunction(() => window.consolegames.run === 1 && window.consolegames.state === "loading");
+        await game.press("Control+C");
+        assert.equal(await game.next(), "ended");
+        await game.page.evaluate(() => window.release());
+        assert.equal(await game.exitStatus(), 255);
+        assert.equal(await game.text(), `^C${statusLine(255)}`);
+        assert.equal(await game.spoken(), statusLine(255).trim());
+      }, { setup: [watchModules, hold] });
+    });
+
+    it("asks before leaving only while a game runs", async () => {
+      await playing(async (game) => {
+        assert.equal(await game.next(), "reading");
+        await game.page.keyboard.type("1");  // a page the player never touched may go without a question
+        assert.equal(await leaving(game.page), "asked");
+        await game.press("Control+C");
+        assert.equal(await game.next(), "ended");
+        assert.equal(await leaving(game.page), "closed");
+      });
+    });
+
+    describe("on a phone's touch screen", () => {
+      // Each on-screen button, and the key it stands for.
+      const CONTROLS = [
+        { button: "Stop", key: "Control+C" },
+        { button: "End input", key: "Control+D" },
+      ];
+
+      it("has buttons that do what the interrupt and the end of input do", async () => {
+        for (const { button, key } of CONTROLS) {
+          const ends = [];
+          for (const control of ["button", "key"]) {
+            await playing(async (game) => {
+              assert.equal(await game.next(), "reading");
+              await game.typeLine("10");
+              assert.equal(await game.next(), "reading");
+              const target = game.page.getByRole("button", { name: button });
+              assert.ok((await target.boundingBox()).height >= 24, `${button} is at least 24 pixels high`);
+              if (control === "button") await target.tap();
+              else await game.press(key);
+              assert.equal(await game.next(), "ended");
+              ends.push({ status: await game.exitStatus(), text: await game.text() });
+              assert.ok((await game.page.getByRole("button", { name: "Play again" }).boundingBox()).height >= 24);
+            }, { device: PHONE });
+          }
+          assert.deepEqual(ends[0], ends[1], `${button} and ${key}`);
+        }
+      });
+
+      it("takes the soft keyboard's and an input method's text", async () => {
+        await playing(async (game) => {
+          assert.equal(await game.next(), "reading");
+          await game.page.locator("#terminal").tap();
+          await game.page.keyboard.insertText("10");
+          await echoed(game.page, "10");
+          await game.press("Enter");
+          assert.equal(await game.next(), "reading");
+          const cdp = await game.context.newCDPSession(game.page);
+          await cdp.send("Input.imeSetComposition", { text: "4", selectionStart: 1, selectionEnd: 1 });
+          await cdp.send("Input.insertText", { text: "4" });
+          // the player sees the text the input method gave before Enter
+          await echoed(game.page, "4");
+          await game.press("Enter");
+          assert.equal(await game.next(), "reading");
+          assert.equal(await game.text(), `${OPENING}10\n${replyTo("10")}4\n${replyTo("4")}`);
+        }, { device: PHONE });
+      });
+
+      it("fits each game's widest line where the type stays 11 pixels or more, and wraps below", async () => {
+        for (const { name, columns } of games()) {
+          await playing(async (game) => {
+            await game.next();
+            const fit = await game.page.evaluate(() => {
+              const { terminal } = window.consolegames;
+              return { cols: terminal.cols, type: terminal.options.fontSize, page: document.documentElement.scrollWidth };
+            });
+            assert.ok(fit.type >= 11, `${name}: type of ${fit.type} pixels`);
+            assert.ok(fit.cols >= columns || fit.type === 11, `${name}: ${fit.cols} columns for lines of ${columns} at ${fit.type} pixels`);
+            assert.ok(fit.page <= PHONE.viewport.width, `${name}: the page is ${fit.page} pixels wide`);
+          }, { program: name, clock: [[0, 0, 0, 0]], device: PHONE });
+        }
+      });
+    });
+  });
+}
