@@ -411,7 +411,7 @@ void Console::StopWithError(std::uint16_t code, Where where) {
   // kept it back ends the program as an interrupt.
   stopMessageWritten_ = sent.count == length;
   if (!stopMessageWritten_ && sent.error == EINTR) Interrupted();
-  throw ProgramStop{};
+  Leave();
 }
 
 // The keyboard interrupt: the buffer goes out as far as the output takes it
@@ -422,7 +422,25 @@ void Console::Interrupted() {
     Consume(taken);
   }
   EXITCODE = INTERRUPTED;
-  throw ProgramStop{};
+  Leave();
+}
+
+bool Console::Stopped(void (*body)(void*), void* context) {
+  sigjmp_buf here;
+  sigjmp_buf* const outer = landing_;
+  if (sigsetjmp(here, 0) != 0) {  // the signal mask is the stream's to keep
+    landing_ = outer;
+    return true;
+  }
+  landing_ = &here;
+  body(context);
+  landing_ = outer;
+  return false;
+}
+
+void Console::Leave() {
+  if (landing_ == nullptr) __builtin_trap();  // a stop outside Stopped has nowhere to go
+  siglongjmp(*landing_, 1);
 }
 
 void Console::Finish() {
