@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-2-Clause
 #include "console/dialogue.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <algorithm>
 #include <charconv>
@@ -172,8 +173,15 @@ void Console::Put(char c) {
   if (outLength_ == BUFFERSIZE) WriteOut();
 }
 
+// As Put of each character in turn, a buffer's room at a time.
 void Console::PutText(std::string_view s) {
-  for (char c : s) Put(c);
+  while (!s.empty() && INOUTRES == 0) {
+    const std::size_t taken = std::min(s.size(), BUFFERSIZE - outLength_);
+    std::copy_n(s.data(), taken, out_ + outLength_);
+    outLength_ += taken;
+    s.remove_prefix(taken);
+    if (outLength_ == BUFFERSIZE) WriteOut();
+  }
 }
 
 void Console::PutBlanks(int count) {
