@@ -6,6 +6,7 @@ against, built with the same flags, and instructions counted by callgrind."""
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 from dataclasses import dataclass
@@ -63,7 +64,7 @@ def instructions(executable, stdin_path, work, label, env=None):
     """Instructions from exec to exit, counted by callgrind; and the file
     that holds what the program wrote."""
     log, out = work / f"callgrind.{label}.log", work / f"{label}.out"
-    run(["/usr/bin/valgrind", "--tool=callgrind", f"--callgrind-out-file={work}/callgrind.{label}",
+    run([shutil.which("valgrind"), "--tool=callgrind", f"--callgrind-out-file={work}/callgrind.{label}",
          str(executable)], stdin_path, out, log, env)
     found = re.search(r"Collected : (\d+)", log.read_text())
     if not found:
