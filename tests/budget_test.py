@@ -106,8 +106,9 @@ def verdicts(f):
 
 
 def heap(heap_test):
-    """The heap test's play sessions: none may allocate."""
-    result = subprocess.run([heap_test, "--gtest_filter=HeapDuringPlay.*", "--gtest_brief=1"],
+    """The heap test: its counter sees allocations, and no play session
+    makes one."""
+    result = subprocess.run([heap_test, "--gtest_brief=1"],
                             capture_output=True, text=True)
     return result.returncode == 0, result.stdout + result.stderr
 
