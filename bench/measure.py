@@ -126,12 +126,13 @@ def c_string(text):
 
 def build_peer(program, build, work):
     """bench/minimal.c writing the program's opening text, compiled and
-    linked as the build links the program, and loading the libraries it
-    loads besides the C library."""
+    linked as the build links the program, and loading the math library
+    when the program does: a C program's ballistics would load it too. Any
+    other library a program loads is a cost the peer does not share."""
     (work / "opening.h").write_text(f"static const char OPENING[] = {c_string(opening_text(program, work))};\n")
     cc, compile_flags, link_flags = c_flags(build)
     libraries = [f"-l:{library}" for library in needed_libraries(program.executable)
-                 if not library.startswith(("libc.so", "ld-linux"))]
+                 if library.startswith("libm.so")]
     peer = work / "minimal"
     subprocess.run([cc, *compile_flags, "-I", str(work), str(ROOT / "bench" / "minimal.c"), "-o", str(peer),
                     *link_flags, "-Wl,--no-as-needed", *libraries], check=True)

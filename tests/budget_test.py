@@ -31,7 +31,7 @@ import measure  # noqa: E402  (bench/measure.py)
 
 # Start-up instructions of each program at most this many times its peer's.
 STARTUP = {
-    "lobshot": 1.30,  # loads the math library: so does its peer
+      "lobshot": 1.30,  # loads the math library, as its peer does
     "hitstand": 1.32,  # shuffles the deck before it first asks
     "dicepair": 1.24,
     "horsedice": 1.24,
