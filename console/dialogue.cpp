@@ -400,8 +400,9 @@ void Console::StopWithError(std::uint16_t code, Where where) {
   EXITCODE = code;
   ERRORADDR = static_cast<std::uint32_t>(MODULE) << 16 | (where.line & 0xFFFFu);
   Drain();  // a failure now does not replace the one that stopped the program
-  char message[40] = "Runtime error ";
-  char* end = message + std::strlen(message);
+  constexpr std::string_view RUNTIMEERROR = "Runtime error ";
+  char message[40];
+  char* end = std::copy(RUNTIMEERROR.begin(), RUNTIMEERROR.end(), message);
   if (code < 100) *end++ = '0';
   if (code < 10) *end++ = '0';
   end = std::to_chars(end, message + sizeof message, code).ptr;
