@@ -31,21 +31,21 @@ import measure  # noqa: E402  (bench/measure.py)
 
 # Start-up instructions of each program at most this many times its peer's.
 STARTUP = {
-      "lobshot": 1.30,  # loads the math library, as its peer does
-    "hitstand": 1.32,  # shuffles the deck before it first asks
-    "dicepair": 1.24,
-    "horsedice": 1.24,
-    "triodice": 1.24,
-    "radixquiz": 1.24,
+    "lobshot": 1.27,  # fires its ten shells into the end of input
+    "hitstand": 1.27,  # shuffles the deck before it asks for a bet
+    "dicepair": 1.19,
+    "horsedice": 1.19,
+    "triodice": 1.19,
+    "radixquiz": 1.19,
 }
 # Symbols each program imports, at most.
 IMPORTS = {
-    "lobshot": 36,
-    "hitstand": 32,
-    "dicepair": 32,
-    "horsedice": 32,
-    "triodice": 32,
-    "radixquiz": 32,
+    "lobshot": 30,
+    "hitstand": 26,
+    "dicepair": 26,
+    "horsedice": 26,
+    "triodice": 26,
+    "radixquiz": 26,
 }
 # The rounds of a whole campaign cost on average at most this many times
 # its first round.
