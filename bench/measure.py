@@ -60,12 +60,13 @@ def run(argv, stdin_path, stdout_path, stderr_path=None, env=None):
     return os.waitstatus_to_exitcode(status), usage
 
 
-def instructions(executable, stdin_path, work, label, env=None):
-    """Instructions from exec to exit, counted by callgrind; and the file
-    that holds what the program wrote."""
+def instructions(executable, stdin_path, work, label, env=None, from_main=False):
+    """Instructions from exec to exit, or from the call of main to its
+    return, counted by callgrind; and the file that holds what the program
+    wrote."""
     log, out = work / f"callgrind.{label}.log", work / f"{label}.out"
     run([shutil.which("valgrind"), "--tool=callgrind", f"--callgrind-out-file={work}/callgrind.{label}",
-         str(executable)], stdin_path, out, log, env)
+         *(["--toggle-collect=main"] if from_main else []), str(executable)], stdin_path, out, log, env)
     found = re.search(r"Collected : (\d+)", log.read_text())
     if not found:
         sys.exit(f"callgrind did not count {label}: see {log}")

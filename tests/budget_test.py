@@ -11,7 +11,7 @@ nothing is timed.
 - the symbols resolved at start: bound immediately, each import is looked
   up at every start;
 - instructions per round over the whole campaign (program.json) against the
-  cost of its first round, on a clock that stands still;
+  cost of its first rounds, on a clock that stands still;
 - heap allocations during play: the heap test (heap_test), run here.
 
     budget_test.py BUILD HEAP_TEST FAKETIME_LIBRARY
@@ -22,6 +22,7 @@ Exits 77, skipped, where valgrind is not installed.
 import concurrent.futures
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 from pathlib import Path
@@ -48,16 +49,20 @@ IMPORTS = {
     "radixquiz": 26,
 }
 # The rounds of a whole campaign cost on average at most this many times
-# its first round.
+# its first rounds.
 ROUND = 1.10
 
 SKIPPED = 77
 
 
 def campaign_environment(program, faketime):
-    """The clock of the campaign, or noon past, standing still."""
+    """The clock of the campaign, or noon past, standing still. The clock
+    library reads its setting anew at every reading and keeps no shared
+    memory, so that less of its own work depends on the real clock and the
+    process number."""
     clock = program.campaign.get("clock", "12:34:56.00").split(".")[0]
-    return {"LD_PRELOAD": faketime, "FAKETIME": f"2026-12-24 {clock}", "TZ": "UTC0"}
+    return {"LD_PRELOAD": faketime, "FAKETIME": f"2026-12-24 {clock}", "FAKETIME_NO_CACHE": "1",
+            "FAKETIME_DISABLE_SHM": "1", "TZ": "UTC0"}
 
 
 def startup(program, build, work):
@@ -68,17 +73,25 @@ def startup(program, build, work):
 
 
 def per_round(program, faketime, work):
-    """Instructions of the first round, and per round over the whole
-    campaign, with the rounds played."""
+    """Instructions per round of the first rounds, and per round over the
+    whole campaign, with the rounds played; counted in main, as the start
+    is measured on its own. The first rounds are ten, or a tenth of a short
+    campaign, and each count of them the median of three runs: the clock
+    library's own work still varies a little from run to run."""
     env = campaign_environment(program, faketime)
-    counts = {}
-    for rounds in (1, 2, program.campaign["count"]):
+    count = program.campaign["count"]
+    first = max(1, min(10, count // 10))
+
+    def counted(rounds, runs):
         script = work / f"campaign-{rounds}.in"
         script.write_text(program.script(rounds))
-        ir, out = measure.instructions(program.executable, script, work, f"campaign-{rounds}", env)
-        counts[rounds] = ir, out.read_text(errors="replace").count(program.campaign["marker"])
-    (one, _), (two, _), (whole, played) = counts.values()
-    return two - one, (whole - one) / max(played - 1, 1), played
+        results = [measure.instructions(program.executable, script, work, f"campaign-{rounds}", env, from_main=True)
+                   for _ in range(runs)]
+        played = results[0][1].read_text(errors="replace").count(program.campaign["marker"])
+        return statistics.median(ir for ir, _ in results), played
+
+    (one, _), (start, _), (whole, played) = counted(1, 3), counted(1 + first, 3), counted(count, 1)
+    return (start - one) / first, (whole - one) / max(played - 1, 1), played
 
 
 def measure_program(program, build, faketime):
@@ -101,7 +114,7 @@ def verdicts(f):
         failures.append(f"{len(f['imports'])} imports, budget {IMPORTS[name]}: {' '.join(f['imports'])}")
     if "round" in f and f["per_round"] > ROUND * f["round"]:
         failures.append(f"{f['per_round']:,.0f} instructions per round over {f['played']} rounds, "
-                        f"{f['per_round'] / f['round']:.3f}x the first round's {f['round']:,}, budget {ROUND}x")
+                        f"{f['per_round'] / f['round']:.3f}x the first rounds' {f['round']:,.0f}, budget {ROUND}x")
     return failures
 
 
@@ -124,9 +137,9 @@ def main():
 
     failed = False
     print(f"{'program':<10} {'start-up':>9} {'C peer':>9} {'ratio':>6} {'imports':>7} "
-          f"{'1st round':>10} {'per round':>10} {'rounds':>6}")
+          f"{'first rds':>10} {'per round':>10} {'rounds':>6}")
     for f in results:
-        rounds = (f"{f['round']:>10,} {f['per_round']:>10,.0f} {f['played']:>6}" if "round" in f else "")
+        rounds = (f"{f['round']:>10,.0f} {f['per_round']:>10,.0f} {f['played']:>6}" if "round" in f else "")
         print(f"{f['name']:<10} {f['ir']:>9,} {f['c_ir']:>9,} {f['ir'] / f['c_ir']:>5.3f}x "
               f"{len(f['imports']):>7} {rounds}")
     for f in results:
