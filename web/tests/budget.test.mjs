@@ -23,12 +23,14 @@ const MODULES = {
 };
 const GAME_SCRIPT = 20_000; // the loader emscripten writes for each game
 const SCRIPTS = {
-  "page.js": 6_600,
-  "terminal.js": 5_200,
+  "page.js": 11_200,
+  "terminal.js": 6_200,
+  "offline.js": 400,
+  "sw.js": 2_750,
   "xterm.js": 500_000,
 };
-const SITE_TOTAL = 910_000;
-const SINGLE_FILE = 975_000; // consolegames.html
+const SITE_TOTAL = 925_000;
+const SINGLE_FILE = 990_000; // consolegames.html
 
 function filesOf(folder) {
   return readdirSync(folder, { withFileTypes: true }).flatMap((entry) =>
