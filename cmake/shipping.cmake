@@ -45,3 +45,28 @@ endif()
 # bench/run); a distribution that links it as a shared library, as Debian
 # does, turns this off.
 option(STATIC_CXX_RUNTIME "Link the C++ runtime into the programs" ON)
+
+# build/cflags.txt: how this build compiles and links a C program, one flag
+# a line after "compile " or "link ", for the minimal C programs that
+# bench/run and the budget test measure the games against. The programs'
+# own link options are those of the first program.
+function(write_c_flags file)
+  list(GET CONSOLE_PROGRAMS 0 program)
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+  separate_arguments(c_flags UNIX_COMMAND "${CMAKE_C_FLAGS} ${CMAKE_C_FLAGS_${config}}")
+  separate_arguments(link_flags UNIX_COMMAND "${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${config}}")
+  get_directory_property(compile_options COMPILE_OPTIONS)
+  if(CMAKE_POSITION_INDEPENDENT_CODE)
+    list(APPEND compile_options ${CMAKE_C_COMPILE_OPTIONS_PIE})
+    list(APPEND link_flags ${CMAKE_C_LINK_OPTIONS_PIE})
+  endif()
+  list(JOIN c_flags "\ncompile " c_flags)
+  list(JOIN compile_options "\ncompile " compile_options)
+  list(JOIN link_flags "\nlink " link_flags)
+  file(GENERATE OUTPUT ${file} CONTENT "cc ${CMAKE_C_COMPILER}
+compile ${c_flags}
+compile ${compile_options}
+link ${link_flags}
+link $<JOIN:$<TARGET_PROPERTY:${program},LINK_OPTIONS>,\nlink >
+")
+endfunction()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-2-Clause
 #include "console/dialogue.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <algorithm>
 #include <charconv>
@@ -172,8 +173,15 @@ void Console::Put(char c) {
   if (outLength_ == BUFFERSIZE) WriteOut();
 }
 
+// As Put of each character in turn, a buffer's room at a time.
 void Console::PutText(std::string_view s) {
-  for (char c : s) Put(c);
+  while (!s.empty() && INOUTRES == 0) {
+    const std::size_t taken = std::min(s.size(), BUFFERSIZE - outLength_);
+    std::copy_n(s.data(), taken, out_ + outLength_);
+    outLength_ += taken;
+    s.remove_prefix(taken);
+    if (outLength_ == BUFFERSIZE) WriteOut();
+  }
 }
 
 void Console::PutBlanks(int count) {
@@ -392,8 +400,9 @@ void Console::StopWithError(std::uint16_t code, Where where) {
   EXITCODE = code;
   ERRORADDR = static_cast<std::uint32_t>(MODULE) << 16 | (where.line & 0xFFFFu);
   Drain();  // a failure now does not replace the one that stopped the program
-  char message[40] = "Runtime error ";
-  char* end = message + std::strlen(message);
+  constexpr std::string_view RUNTIMEERROR = "Runtime error ";
+  char message[40];
+  char* end = std::copy(RUNTIMEERROR.begin(), RUNTIMEERROR.end(), message);
   if (code < 100) *end++ = '0';
   if (code < 10) *end++ = '0';
   end = std::to_chars(end, message + sizeof message, code).ptr;
@@ -411,7 +420,7 @@ void Console::StopWithError(std::uint16_t code, Where where) {
   // kept it back ends the program as an interrupt.
   stopMessageWritten_ = sent.count == length;
   if (!stopMessageWritten_ && sent.error == EINTR) Interrupted();
-  throw ProgramStop{};
+  Leave();
 }
 
 // The keyboard interrupt: the buffer goes out as far as the output takes it
@@ -422,7 +431,25 @@ void Console::Interrupted() {
     Consume(taken);
   }
   EXITCODE = INTERRUPTED;
-  throw ProgramStop{};
+  Leave();
+}
+
+bool Console::Stopped(void (*body)(void*), void* context) {
+  sigjmp_buf here;
+  sigjmp_buf* const outer = landing_;
+  if (sigsetjmp(here, 0) != 0) {  // the signal mask is the stream's to keep
+    landing_ = outer;
+    return true;
+  }
+  landing_ = &here;
+  body(context);
+  landing_ = outer;
+  return false;
+}
+
+void Console::Leave() {
+  if (landing_ == nullptr) __builtin_trap();  // a stop outside Stopped has nowhere to go
+  siglongjmp(*landing_, 1);
 }
 
 void Console::Finish() {

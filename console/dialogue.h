@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <type_traits>
+
+#include <setjmp.h>
 
 #include "console/shortstring.h"
 #include "console/streams.h"
@@ -35,10 +38,6 @@ struct Char {
 };
 struct LineEnd {};
 inline constexpr LineEnd Line{};
-
-// Thrown by the stop once its message is out, and caught where the program
-// was started: the program unwinds and ends with EXITCODE.
-struct ProgramStop {};
 
 // The largest and smallest magnitudes of the real type of the ballistics,
 // a binary float with a 40-bit significand: (2 - 2^-39) * 2^126 and 2^-128.
@@ -116,6 +115,16 @@ class Console {
   double Real(double value, Where where = Where::current());
 
   [[noreturn]] void StopWithError(std::uint16_t code, Where where = Where::current());
+  // Runs body() and gives true when the stop ended it, with EXITCODE set;
+  // false when it returned. The stop jumps back here once its message is
+  // out: the programs keep their state in static storage and their locals
+  // trivial, so the frames it leaves have nothing to clean up, and the
+  // programs need no exceptions, nor the runtime that carries them.
+  template <typename Body>
+  bool Stopped(Body&& body) {
+    using Callable = std::remove_reference_t<Body>;
+    return Stopped([](void* b) { (*static_cast<Callable*>(b))(); }, const_cast<void*>(static_cast<const void*>(&body)));
+  }
   // The normal end: the buffered output goes out. Output lost there is no
   // success: the failure's code, as in play, becomes the exit code, with no
   // message, since the output has just failed.
@@ -158,6 +167,8 @@ class Console {
   void EndRead(Where where);
 
   [[noreturn]] void Interrupted();
+  bool Stopped(void (*body)(void*), void* context);
+  [[noreturn]] void Leave();
 
   ByteSource& input_;
   ByteSink& output_;
@@ -173,6 +184,7 @@ class Console {
   bool exhausted_ = false;
 
   bool stopMessageWritten_ = false;
+  sigjmp_buf* landing_ = nullptr;  // where the stop goes: the innermost Stopped
 };
 
 template <std::size_t N>

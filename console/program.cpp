@@ -43,11 +43,7 @@ int Answer(std::string_view argument, const Record& record) {
 }  // namespace
 
 int Run(Console& console, Chance& chance, Program program) {
-  try {
-    program(console, chance);
-    console.Finish();
-  } catch (const ProgramStop&) {
-  }
+  if (!console.Stopped([&] { program(console, chance); })) console.Finish();
   return console.EXITCODE;
 }
 

@@ -72,7 +72,7 @@ IoResult ReadOnce(int fd, std::span<char> into) {
     if (count >= 0) return {static_cast<std::size_t>(count), 0};
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
       pollfd wanted{fd, POLLIN, 0};
-      poll(&wanted, 1, -1);
+      ppoll(&wanted, 1, nullptr, nullptr);
     } else if (errno != EINTR) {
       return {0, errno};
     }
@@ -120,8 +120,10 @@ bool InterruptArrived() {
 }
 
 void InstallSignalHandling() {
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
+  struct sigaction ignored {};
+  ignored.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignored, nullptr);
+  sigaction(SIGXFSZ, &ignored, nullptr);
   struct sigaction current {};
   sigaction(SIGINT, nullptr, &current);
   if (current.sa_handler == SIG_IGN) return;  // started immune to it, as in the background

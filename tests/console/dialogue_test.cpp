@@ -12,7 +12,6 @@
 namespace {
 
 using console::Console;
-using console::ProgramStop;
 using script::CaptureSink;
 
 // A console on a script, as a program gets it: the output into a pipe
@@ -22,14 +21,7 @@ struct Fixture : script::Session<> {
       : Session(script, {console::TimeOfDay{}}, std::move(sink), delivery) {}
 
   // Runs `body`; true when it ended through the stop.
-  bool Stops(const std::function<void()>& body) {
-    try {
-      body();
-    } catch (const ProgramStop&) {
-      return true;
-    }
-    return false;
-  }
+  bool Stops(const std::function<void()>& body) { return con.Stopped(body); }
 };
 
 // ---- writing -------------------------------------------------------------
@@ -299,7 +291,7 @@ TEST(Stop, WriteFailuresGiveTheirNumbers) {
   const std::pair<int, int> cases[] = {{ENOSPC, 101}, {EFBIG, 101}, {EPIPE, 32}, {EBADF, 9}, {EIO, 5}};
   for (const auto& [error, code] : cases) {
     Fixture f("", FailingTerminal(error));
-    EXPECT_THROW(f.con.WriteText("Hit or stay? "), ProgramStop);
+    EXPECT_TRUE(f.Stops([&] { f.con.WriteText("Hit or stay? "); }));
     EXPECT_EQ(f.con.EXITCODE, code) << error;
   }
 }
@@ -309,10 +301,9 @@ TEST(Stop, AFileThatTakesFewerBytesKeepsExactlyThoseAndGives101) {
   const std::size_t room = Console::BUFFERSIZE * 3 / 2;  // a whole buffer and half the next
   Fixture f("", CaptureSink(/*terminal=*/false, room));
   std::string given;
-  try {
+  EXPECT_TRUE(f.Stops([&] {
     for (;; given += statement) f.con.WriteText(statement);
-  } catch (const ProgramStop&) {
-  }
+  }));
   EXPECT_EQ(f.con.EXITCODE, 101);
   EXPECT_EQ(given.size(), (2 * Console::BUFFERSIZE - 1) / statement.size() * statement.size())
       << "the stop comes with the statement that filled the buffer the second time";
@@ -322,7 +313,7 @@ TEST(Stop, AFileThatTakesFewerBytesKeepsExactlyThoseAndGives101) {
 TEST(Stop, ReadFailuresGiveTheirNumbersNeverAValue) {
   for (int error : {EISDIR, EBADF}) {
     Fixture f("", CaptureSink(), {.error = error});
-    EXPECT_THROW(f.con.ReadInt(), ProgramStop);
+    EXPECT_TRUE(f.Stops([&] { f.con.ReadInt(); }));
     EXPECT_EQ(f.con.EXITCODE, error);
   }
 }
@@ -371,7 +362,7 @@ TEST(Stop, TheLocationIsTheModuleAndTheLineOfTheFailingStatement) {
 TEST(Stop, TheKeyboardInterruptWritesOutTheBufferWithoutAMessage) {
   Fixture f("", CaptureSink(), {.error = EINTR});
   f.con.WriteText("Your bet? ");
-  EXPECT_THROW(f.con.ReadInt(), ProgramStop);
+  EXPECT_TRUE(f.Stops([&] { f.con.ReadInt(); }));
   EXPECT_EQ(f.con.EXITCODE, 255);
   EXPECT_EQ(f.output.text, "Your bet? ");
 }
@@ -400,7 +391,7 @@ TEST(Stop, TheInterruptInAWriteSendsTheRestAsFarAsTheOutputTakesIt) {
                {50, 0, 50}, {0, 0, 0}};
   for (const Case& c : cases) {
     script::Session<InterruptedSink> s("", {console::TimeOfDay{}}, InterruptedSink(c.first, c.later));
-    EXPECT_THROW(s.con.WriteText(statement), ProgramStop);
+    EXPECT_TRUE(s.con.Stopped([&] { s.con.WriteText(statement); }));
     EXPECT_EQ(s.con.EXITCODE, 255);
     EXPECT_EQ(s.output.text, statement.substr(0, c.written)) << c.first << ", then " << c.later;
   }
@@ -414,7 +405,7 @@ TEST(Stop, AnInterruptOnceTheMessageIsOutLeavesTheStopsCode) {
   } cases[] = {{1000, 106, true}, {10, 255, false}, {0, 255, false}};
   for (const Case& c : cases) {
     script::Session<InterruptedSink> s("abc\n", {console::TimeOfDay{}}, InterruptedSink(c.taken, 1000));
-    EXPECT_THROW(s.con.ReadInt(), ProgramStop);
+    EXPECT_TRUE(s.con.Stopped([&] { s.con.ReadInt(); }));
     EXPECT_EQ(s.con.EXITCODE, c.code) << c.taken;
     EXPECT_EQ(s.con.StopMessageWritten(), c.written) << c.taken;
     EXPECT_EQ(s.output.text.size(), std::min<std::size_t>(c.taken, 32)) << c.taken;  // the message's 32 bytes
@@ -440,7 +431,7 @@ TEST(Finish, AFailedLastWriteOutGivesItsCodeWithoutAMessage) {
 TEST(Finish, AfterAStopAFailedWriteOutKeepsTheStopsCode) {
   Fixture f("abc\n", CaptureSink(/*terminal=*/false, /*room=*/5));
   f.con.WriteText("What angle? ");
-  EXPECT_THROW(f.con.ReadReal(), ProgramStop);
+  EXPECT_TRUE(f.Stops([&] { f.con.ReadReal(); }));
   EXPECT_EQ(f.con.EXITCODE, 106);
   EXPECT_EQ(f.output.text, "What ");
 }

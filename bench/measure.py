@@ -1,0 +1,140 @@
+# SPDX-License-Identifier: BSD-2-Clause
+"""What bench/run and the budget test measure of the built programs: the
+programs of a build with their facts, the minimal C program each is measured
+against, built with the same flags, and instructions counted by callgrind."""
+
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+from dataclasses import dataclass
+from pathlib import Path
+from typing import Optional
+
+ROOT = Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(ROOT / "tests"))
+import transcript  # noqa: E402  (tests/transcript.py)
+
+# Every program runs in this environment and with no arguments: the dynamic
+# linker and the C library read the environment, and a count must not
+# depend on the shell it was started from.
+ENVIRONMENT = {}
+
+
+@dataclass
+class Program:
+    name: str
+    executable: Path
+    first_prompt: str  # the opening text ends with it
+    campaign: Optional[dict] = None  # see "Adding a game" in README.md
+
+    def script(self, rounds):
+        """The input of a campaign of `rounds` rounds."""
+        c = self.campaign
+        return c["start"] + c["between"].join(c["rounds"][i % len(c["rounds"])] for i in range(rounds)) + c["end"]
+
+
+def built_programs(build):
+    """The programs of the build (its programs.txt), in its order."""
+    found = []
+    for line in (Path(build) / "programs.txt").read_text().splitlines():
+        name, executable, folder = line.split("\t")
+        facts = json.loads((Path(folder) / "program.json").read_text())
+        prompt = transcript.first_prompt(transcript.cases(Path(folder) / "transcripts")).decode()
+        found.append(Program(name, Path(executable), prompt, facts.get("campaign")))
+    return found
+
+
+def run(argv, stdin_path, stdout_path, stderr_path=None, env=None):
+    """Runs argv to its end; returns its exit status and resource usage."""
+    with open(stdin_path, "rb") as given, open(stdout_path, "wb") as out, \
+            open(stderr_path or os.devnull, "wb") as err:
+        pid = os.posix_spawn(argv[0], argv, ENVIRONMENT if env is None else env, file_actions=[
+            (os.POSIX_SPAWN_DUP2, given.fileno(), 0),
+            (os.POSIX_SPAWN_DUP2, out.fileno(), 1),
+            (os.POSIX_SPAWN_DUP2, err.fileno(), 2),
+        ])
+        _, status, usage = os.wait4(pid, 0)
+    return os.waitstatus_to_exitcode(status), usage
+
+
+def instructions(executable, stdin_path, work, label, env=None, from_main=False):
+    """Instructions from exec to exit, or from the call of main to its
+    return, counted by callgrind; and the file that holds what the program
+    wrote."""
+    log, out = work / f"callgrind.{label}.log", work / f"{label}.out"
+    run([shutil.which("valgrind"), "--tool=callgrind", f"--callgrind-out-file={work}/callgrind.{label}",
+         *(["--toggle-collect=main"] if from_main else []), str(executable)], stdin_path, out, log, env)
+    found = re.search(r"Collected : (\d+)", log.read_text())
+    if not found:
+        sys.exit(f"callgrind did not count {label}: see {log}")
+    return int(found.group(1)), out
+
+
+def opening_text(program, work):
+    """What the program writes before it first waits for input, up to and
+    with its first prompt."""
+    out = work / "opening.out"
+    run([str(program.executable)], os.devnull, out)
+    opening = out.read_bytes()
+    cut = opening.find(program.first_prompt.encode())
+    if cut < 0:
+        sys.exit(f"{program.name} never wrote its first prompt {program.first_prompt!r}")
+    return opening[:cut + len(program.first_prompt)]
+
+
+def needed_libraries(executable):
+    """The shared libraries the executable has loaded at start."""
+    dynamic = subprocess.run(["readelf", "--dynamic", "--wide", str(executable)],
+                             capture_output=True, text=True, check=True).stdout
+    return re.findall(r"\(NEEDED\)\s+Shared library: \[(.+)\]", dynamic)
+
+
+def imports(executable):
+    """The symbols the dynamic linker resolves for the executable: all of
+    them at start, as it is bound immediately."""
+    symbols = subprocess.run(["readelf", "--dyn-syms", "--wide", str(executable)],
+                             capture_output=True, text=True, check=True).stdout
+    return sorted({fields[7].split("@")[0] for line in symbols.splitlines()
+                   if len(fields := line.split()) >= 8 and fields[6] == "UND"})
+
+
+def c_flags(build):
+    """The compiler, compile flags and link flags of the build's C programs
+    (build/cflags.txt)."""
+    cc, compile_flags, link_flags = None, [], []
+    for line in (Path(build) / "cflags.txt").read_text().splitlines():
+        kind, _, flag = line.partition(" ")
+        if not flag:
+            continue
+        if kind == "cc":
+            cc = flag
+        elif kind == "compile":
+            compile_flags.append(flag)
+        elif flag.startswith("LINKER:"):  # CMake's spelling of a linker option
+            link_flags.append("-Wl," + flag.removeprefix("LINKER:"))
+        else:
+            link_flags.append(flag)
+    return cc, compile_flags, link_flags
+
+
+def c_string(text):
+    body = "".join(chr(b) if 32 <= b < 127 and b not in b'"\\?' else f"\\{b:03o}" for b in text)
+    return f'"{body}"'
+
+
+def build_peer(program, build, work):
+    """bench/minimal.c writing the program's opening text, compiled and
+    linked as the build links the program, and loading the math library
+    when the program does: a C program's ballistics would load it too. Any
+    other library a program loads is a cost the peer does not share."""
+    (work / "opening.h").write_text(f"static const char OPENING[] = {c_string(opening_text(program, work))};\n")
+    cc, compile_flags, link_flags = c_flags(build)
+    libraries = [f"-l:{library}" for library in needed_libraries(program.executable)
+                 if library.startswith("libm.so")]
+    peer = work / "minimal"
+    subprocess.run([cc, *compile_flags, "-I", str(work), str(ROOT / "bench" / "minimal.c"), "-o", str(peer),
+                    *link_flags, "-Wl,--no-as-needed", *libraries], check=True)
+    return peer
