@@ -85,7 +85,7 @@ class Console {
   Console& operator=(const Console&) = delete;
 
   // One write statement of texts, Int and Char pieces and Line, in order:
-  // Write("The enemy is ", Int(ENEMY, 3), " feet away!!!", Line).
+  // Write("Your score is ", Int(SCORE, 3), " points.", Line).
   template <typename... Pieces>
   void Write(Opening first, const Pieces&... rest) {
     first.add_(*this, first.piece_);

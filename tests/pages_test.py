@@ -2,9 +2,11 @@
 # SPDX-License-Identifier: BSD-2-Clause
 """The limits each manual page states hold for its program: every example
 the page lists under its answers, an answer typed and what the game makes
-of it, is played against the built program, and every text the page quotes
-from the dialogue is one the program writes (and every text the suite's
-page, consolegames(6), quotes one that every program writes). "reads as Y"
+of it, is played against the built program; the prose of a game's page
+keeps no copy of a line the game writes, which the refresh would leave
+behind when the text changes (its EXAMPLES, which the refresh rewrites,
+show the texts); and every text the suite's page, consolegames(6), quotes is
+one that every program writes. "reads as Y"
 must give the session Y gives, at the same clock reading; "stops the game
 with exit status N" must end the game with the stop message and N.
 
@@ -84,13 +86,32 @@ def dialogue_written(program):
                    for case in transcript.cases(Path(SOURCE_DIR, program, "transcripts")))
 
 
+def lines_written(program):
+    """Each line the program writes in its transcripts that has words in it,
+    a question without the answer typed after it."""
+    screens = (case.screen for case in transcript.cases(Path(SOURCE_DIR, program, "transcripts")))
+    lines = (transcript.TYPED.sub("", line) for screen in screens for line in screen.split("\n"))
+    return {" ".join(line.split()) for line in lines if len(re.findall(r"[A-Za-z]", line)) >= 4}
+
+
+def prose(page_path):
+    """The words of a page as a reader sees them, its EXAMPLES left out: the
+    requests dropped, the escapes undone, one blank between words."""
+    with open(page_path) as f:
+        page = re.sub(r"^\.SH EXAMPLES\n.*?(?=^\.SH |\Z)", "", f.read(), flags=re.S | re.M)
+    page = re.sub(r"^\.\\\".*$|^\.[A-Za-z]+", "", page, flags=re.M)
+    page = re.sub(r"\\\((lq|rq)|\\f[BIRP]|\\c", "", unescaped(page).replace("\\ ", " "))
+    return " ".join(page.split())
+
+
 class PageQuotes(unittest.TestCase):
-    def test_each_quoted_text_is_one_the_program_writes(self):
+    def test_no_game_page_keeps_a_copy_of_what_the_game_writes(self):
         for program in PROGRAMS:
-            written = dialogue_written(program)
-            for text in quoted_dialogue(os.path.join(SOURCE_DIR, program, program + ".6")):
-                with self.subTest(program=program, text=text):
-                    self.assertTrue(text in written, f"{text!r} is in no transcript")
+            text = prose(os.path.join(SOURCE_DIR, program, program + ".6"))
+            for line in lines_written(program):
+                with self.subTest(program=program, line=line):
+                    self.assertNotIn(line, text, "a copy that goes stale when the game's text changes: "
+                                                 "say it in words, EXAMPLES shows the text")
 
     def test_each_text_the_suite_page_quotes_is_one_every_program_writes(self):
         for text in quoted_dialogue(os.path.join(SOURCE_DIR, "console", "consolegames.6")):

@@ -56,29 +56,29 @@ TEST(WriteChar, PadsToTheWidth) {
 
 TEST(Output, ToAFileGoesOutOnlyWhenTheBufferIsFullOrAtTheEnd) {
   Fixture f("");
-  f.con.WriteText("What angle? ");
+  f.con.WriteText("Your move? ");
   EXPECT_TRUE(f.output.writes.empty());
   const std::string past(Console::BUFFERSIZE, 'a');  // fills the buffer, and more
   f.con.WriteText(past);
   ASSERT_EQ(f.output.writes.size(), 1u);
   EXPECT_EQ(f.output.writes[0].size(), Console::BUFFERSIZE);
   f.con.Finish();
-  EXPECT_EQ(f.output.text, "What angle? " + past);
+  EXPECT_EQ(f.output.text, "Your move? " + past);
   EXPECT_EQ(f.output.writes.size(), 2u);
 }
 
 TEST(Output, ToATerminalGoesOutAtTheEndOfEveryStatement) {
   Fixture f("", CaptureSink(/*terminal=*/true));
-  f.con.WriteText("How many players? ");
+  f.con.WriteText("How many coins? ");
   f.con.WriteInt(5, 2);
   f.con.WriteLine();
-  EXPECT_EQ(f.output.writes, (std::vector<std::string>{"How many players? ", " 5", "\n"}));
+  EXPECT_EQ(f.output.writes, (std::vector<std::string>{"How many coins? ", " 5", "\n"}));
 }
 
 TEST(Output, APromptAtATerminalIsOutBeforeTheReadWaits) {
   Fixture f("10\n", CaptureSink(/*terminal=*/true));
-  f.con.WriteText("What angle? ");
-  EXPECT_EQ(f.output.text, "What angle? ");
+  f.con.WriteText("Your move? ");
+  EXPECT_EQ(f.output.text, "Your move? ");
   EXPECT_EQ(f.input.reads, 0);
 }
 
@@ -291,7 +291,7 @@ TEST(Stop, WriteFailuresGiveTheirNumbers) {
   const std::pair<int, int> cases[] = {{ENOSPC, 101}, {EFBIG, 101}, {EPIPE, 32}, {EBADF, 9}, {EIO, 5}};
   for (const auto& [error, code] : cases) {
     Fixture f("", FailingTerminal(error));
-    EXPECT_TRUE(f.Stops([&] { f.con.WriteText("Hit or stay? "); }));
+    EXPECT_TRUE(f.Stops([&] { f.con.WriteText("Heads or tails? "); }));
     EXPECT_EQ(f.con.EXITCODE, code) << error;
   }
 }
@@ -361,10 +361,10 @@ TEST(Stop, TheLocationIsTheModuleAndTheLineOfTheFailingStatement) {
 
 TEST(Stop, TheKeyboardInterruptWritesOutTheBufferWithoutAMessage) {
   Fixture f("", CaptureSink(), {.error = EINTR});
-  f.con.WriteText("Your bet? ");
+  f.con.WriteText("Your guess? ");
   EXPECT_TRUE(f.Stops([&] { f.con.ReadInt(); }));
   EXPECT_EQ(f.con.EXITCODE, 255);
-  EXPECT_EQ(f.output.text, "Your bet? ");
+  EXPECT_EQ(f.output.text, "Your guess? ");
 }
 
 // A sink that the keyboard interrupt reaches while it waits to write: it has
@@ -413,8 +413,8 @@ TEST(Stop, AnInterruptOnceTheMessageIsOutLeavesTheStopsCode) {
 }
 
 TEST(Finish, AFailedLastWriteOutGivesItsCodeWithoutAMessage) {
-  const std::string last = "You killed 0 of the enemy.\n";
-  const std::pair<std::size_t, const char*> cases[] = {{0, ""}, {10, "You killed"}};  // room left in the file
+  const std::string last = "You scored 0 of the points.\n";
+  const std::pair<std::size_t, const char*> cases[] = {{0, ""}, {10, "You scored"}};  // room left in the file
   for (const auto& [room, kept] : cases) {
     Fixture f("", CaptureSink(/*terminal=*/false, room));
     f.con.WriteText(last);
@@ -430,10 +430,10 @@ TEST(Finish, AFailedLastWriteOutGivesItsCodeWithoutAMessage) {
 
 TEST(Finish, AfterAStopAFailedWriteOutKeepsTheStopsCode) {
   Fixture f("abc\n", CaptureSink(/*terminal=*/false, /*room=*/5));
-  f.con.WriteText("What angle? ");
+  f.con.WriteText("Your move? ");
   EXPECT_TRUE(f.Stops([&] { f.con.ReadReal(); }));
   EXPECT_EQ(f.con.EXITCODE, 106);
-  EXPECT_EQ(f.output.text, "What ");
+  EXPECT_EQ(f.output.text, "Your ");
 }
 
 }  // namespace
