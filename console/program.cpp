@@ -42,7 +42,7 @@ int Answer(std::string_view argument, const Record& record) {
 
 }  // namespace
 
-int Run(Console& console, Chance& chance, Program program) {
+int RunToExit(Console& console, Chance& chance, Program program) {
   if (!console.Stopped([&] { program(console, chance); })) console.Finish();
   return console.EXITCODE;
 }
@@ -56,7 +56,7 @@ int Main(int argc, char* argv[], const Record& record, Program program) {
   Console console(input, output);
   console.MODULE = record.module;
   Chance chance(clock);
-  const int code = Run(console, chance, program);
+  const int code = RunToExit(console, chance, program);
   // An interrupt held off since the last read or write still ends it as
   // one, unless a stop has told its code already.
   return InterruptArrived() && !console.StopMessageWritten() ? INTERRUPTED : code;

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "console/chance.h"
-#include "console/dialogue.h"
+#include "console/console.h"
 
 namespace console {
 
@@ -21,7 +21,7 @@ struct Record {
 };
 
 // Runs a program to its end, normal or stop, and gives its exit code.
-int Run(Console& console, Chance& chance, Program program);
+int RunToExit(Console& console, Chance& chance, Program program);
 
 // The body of main(). Without arguments it runs the program on the standard
 // input and output of the process and the host's clock, under the module

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "console/chance.h"
-#include "console/dialogue.h"
+#include "console/console.h"
 
 namespace dicepair {
 

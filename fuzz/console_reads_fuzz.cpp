@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                   .byLine = (data[1] & 0x80) != 0};
   roundReads = {data + kHeader, reads};
   const std::size_t start = kHeader + reads;
-  const int exitCode = fuzz::Run(Rounds, fuzz::Text(data + start, size - start), delivery, terminal);
+  const int exitCode = fuzz::Feed(Rounds, fuzz::Text(data + start, size - start), delivery, terminal);
   fuzz::Require(exitCode == 0 || exitCode == 106, "exit code 0 or 106");
   return 0;
 }

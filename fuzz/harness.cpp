@@ -25,7 +25,7 @@ std::vector<console::TimeOfDay> ClockReadings() {
 
 }  // namespace
 
-int Run(console::Program program, std::string_view input, script::Delivery delivery, bool terminal) {
+int Feed(console::Program program, std::string_view input, script::Delivery delivery, bool terminal) {
   static const std::vector<console::TimeOfDay> kReadings = ClockReadings();
   script::Session<DiscardSink> session(input, kReadings, DiscardSink(terminal), delivery);
   return session.Play(program);

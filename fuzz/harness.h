@@ -25,7 +25,7 @@ class DiscardSink final : public console::ByteSink {
 // Runs a program in-process on the input, delivered as given, with a clock
 // that is the same for every run, and gives its exit code. With `terminal`
 // the output is a terminal.
-int Run(console::Program program, std::string_view input, script::Delivery delivery = {}, bool terminal = false);
+int Feed(console::Program program, std::string_view input, script::Delivery delivery = {}, bool terminal = false);
 
 // A broken expectation: says which and aborts, which libFuzzer reports as a
 // crash and keeps the input for.

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "console/chance.h"
-#include "console/dialogue.h"
+#include "console/console.h"
 #include "hitstand/cards.h"
 
 namespace hitstand {

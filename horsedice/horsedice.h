@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "console/chance.h"
-#include "console/dialogue.h"
+#include "console/console.h"
 
 namespace horsedice {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "console/chance.h"
-#include "console/dialogue.h"
+#include "console/console.h"
 
 namespace radixquiz {
 

@@ -79,7 +79,7 @@ TEST_P(Golden, EveryPrefixCutAtALineEndEndsInOrder) {
   for (std::size_t cut : cuts) {
     const auto started = std::chrono::steady_clock::now();
     const script::Transcript run =
-        script::Run(programs::Named(GetParam().program).play, c.input.substr(0, cut), transcript::Readings(c));
+        script::Replay(programs::Named(GetParam().program).play, c.input.substr(0, cut), transcript::Readings(c));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << "cut at " << cut;
     EXPECT_EQ(run.exitCode, 0) << "cut at " << cut;
     EXPECT_LT(run.output.size(), 65536u) << "cut at " << cut;

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "console/chance.h"
-#include "console/dialogue.h"
+#include "console/console.h"
 #include "console/shortstring.h"
 
 namespace triodice {

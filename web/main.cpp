@@ -19,5 +19,5 @@ extern "C" EMSCRIPTEN_KEEPALIVE int play() {
   console::Console console(input, output);
   console.MODULE = GAME::RECORD.module;
   console::Chance chance(clock);
-  return console::Run(console, chance, GAME::Play);
+  return console::RunToExit(console, chance, GAME::Play);
 }

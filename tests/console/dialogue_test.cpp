@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "console/dialogue.h"
+#include "console/console.h"
 #include "tests/support/script.h"
 
 namespace {

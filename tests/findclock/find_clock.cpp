@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "console/dialogue.h"
+#include "console/console.h"
 #include "dicepair/dicepair.h"
 #include "hitstand/cards.h"
 #include "horsedice/horsedice.h"

@@ -417,7 +417,7 @@ TEST(Bet, AcceptsZeroOrTwoTo200WithinTheMoney) {
 // The end of the input, or a code 26 where the bet stands, reads as a bet
 // of 0, and "Yes" as "y": the game quits in order at the bet, as it does
 // when the answers are typed.
-TEST(Run, QuitsInOrderAtTheBet) {
+TEST(WholeGame, QuitsInOrderAtTheBet) {
   const std::pair<const char*, const char*> cases[] = {
       {"", "n\n0\n"},
       {"\x1a\n", "n\n0\n"},
@@ -425,16 +425,16 @@ TEST(Run, QuitsInOrderAtTheBet) {
       {"Yes\n0\n", "y\n0\n"},
   };
   for (const auto& [input, typed] : cases) {
-    const script::Transcript run = script::Run(Play, input, script::Readings({"12:34:56.78"}));
-    EXPECT_EQ(run.output, script::Run(Play, typed, script::Readings({"12:34:56.78"})).output) << input;
+    const script::Transcript run = script::Replay(Play, input, script::Readings({"12:34:56.78"}));
+    EXPECT_EQ(run.output, script::Replay(Play, typed, script::Readings({"12:34:56.78"})).output) << input;
     EXPECT_EQ(run.exitCode, 0) << input;
   }
 }
 
 // The stop comes at the statement that read the bet. (Its module is the
 // one the program is started under, tried on the built program.)
-TEST(Run, MalformedBetStopsTheProgram) {
-  const script::Transcript run = script::Run(Play, "n\nten\n", script::Readings({"12:34:56.78"}));
+TEST(WholeGame, MalformedBetStopsTheProgram) {
+  const script::Transcript run = script::Replay(Play, "n\nten\n", script::Readings({"12:34:56.78"}));
   const std::string stop = kBet + "Runtime error 106 at ";
   const std::size_t at = run.output.find(stop);
   ASSERT_NE(at, std::string::npos) << run.output;

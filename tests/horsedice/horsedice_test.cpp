@@ -181,7 +181,7 @@ TEST(Race, EndOfInputEndsTheRaceInOrder) {
       {"2\nr\n8\n", kPlayers + kPlayer1 + roll + kPlayer2 + roll + end},
   };
   for (const Row& row : rows) {
-    const script::Transcript run = script::Run(horsedice::Play, row.input, transcript::Readings(refusals));
+    const script::Transcript run = script::Replay(horsedice::Play, row.input, transcript::Readings(refusals));
     EXPECT_EQ(run.output, row.output) << testing::PrintToString(row.input);
     EXPECT_EQ(run.exitCode, 0);
   }
@@ -189,7 +189,7 @@ TEST(Race, EndOfInputEndsTheRaceInOrder) {
 
 TEST(Race, AMalformedNumberStopsTheProgram) {
   for (const char* input : {"two\n", "1\nr\n3.5\n"}) {
-    const script::Transcript run = script::Run(horsedice::Play, input, script::Readings({kDice35}));
+    const script::Transcript run = script::Replay(horsedice::Play, input, script::Readings({kDice35}));
     EXPECT_EQ(run.exitCode, 106);
     const std::size_t stop = run.output.find("Runtime error 106 at ");
     ASSERT_NE(stop, std::string::npos) << run.output;

@@ -64,7 +64,7 @@ TEST(Ballistics, LandsWhereTheFiringTableSays) {
 TEST(Ballistics, AnAngleTooLargeForTheRealTypeStopsWith205) {
   const auto exitOf = [](const char* angle) {
     const std::string tenShots = std::string(angle) + "\n" + "0\n0\n0\n0\n0\n0\n0\n0\n0\n";
-    return script::Run(lobshot::Play, tenShots + "n\n", script::Readings({"12:34:56.78"})).exitCode;
+    return script::Replay(lobshot::Play, tenShots + "n\n", script::Readings({"12:34:56.78"})).exitCode;
   };
   // The product with 3.14159 passes the largest real from 5.415766648745206e37 on.
   const std::pair<const char*, int> cases[] = {

@@ -111,7 +111,7 @@ class Session {
         chance(clock) {}
 
   // Runs a program to its end and gives its exit code.
-  int Play(console::Program program) { return console::Run(con, chance, program); }
+  int Play(console::Program program) { return console::RunToExit(con, chance, program); }
 
   Output output;
   ScriptSource input;
@@ -135,7 +135,7 @@ struct Transcript {
 };
 
 // Plays a program on the input, with the clock giving the readings in turn.
-Transcript Run(console::Program program, std::string_view input,
-               std::vector<console::TimeOfDay> readings = {console::TimeOfDay{}});
+Transcript Replay(console::Program program, std::string_view input,
+                  std::vector<console::TimeOfDay> readings = {console::TimeOfDay{}});
 
 }  // namespace script

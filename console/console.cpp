@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-2-Clause
-#include "console/dialogue.h"
+#include "console/console.h"
 
 #include <algorithm>
 #include <cerrno>
