@@ -15,7 +15,6 @@ import os
 import pty
 import re
 import resource
-import select
 import signal
 import subprocess
 import sys
@@ -81,20 +80,16 @@ def flood():
     return INFO["before"] + INFO["again"] * 3000
 
 
-def bytes_in_pipe(reader):
+def bytes_unread(fd):
+    """The bytes a read of the pipe or terminal fd would find."""
     count = array.array("i", [0])
-    fcntl.ioctl(reader, termios.FIONREAD, count)
+    fcntl.ioctl(fd, termios.FIONREAD, count)
     return count[0]
 
 
 def terminal_of(pid):
     """The program's terminal, opened anew: not the controlling terminal of the test."""
     return os.open(os.readlink(f"/proc/{pid}/fd/1"), os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
-
-
-def full(fd):
-    """Whether a write to fd would wait: it has no room."""
-    return not select.select([], [fd], [], 0)[1]
 
 
 class APipeNobodyReads(unittest.TestCase):
@@ -108,7 +103,7 @@ class APipeNobodyReads(unittest.TestCase):
         try:
             capacity = fcntl.fcntl(reader, fcntl.F_GETPIPE_SZ)
             # Every write it could take goes in; then it waits with the pipe full.
-            until(lambda: bytes_in_pipe(reader) == capacity and asleep(proc.pid), "the pipe fills")
+            until(lambda: bytes_unread(reader) == capacity and asleep(proc.pid), "the pipe fills")
             proc.send_signal(signal.SIGINT)
             self.assertEqual(proc.wait(timeout=DEADLINE), 255)
             written = read_to_end(reader)
@@ -145,11 +140,12 @@ class ATerminalNobodyReads(unittest.TestCase):
         self.addCleanup(os.close, self.terminal)
         read_until(self.terminal, on_a_terminal(INFO["first_prompt"]))
         os.write(self.terminal, self.given + b"\x04")
-        other_side = terminal_of(self.pid)
+        # Asleep with typed lines still to read, it waits in a write.
+        program_side = terminal_of(self.pid)
         try:
-            until(lambda: full(other_side) and asleep(self.pid), "the program waits in a write")
+            until(lambda: asleep(self.pid) and bytes_unread(program_side) > 0, "the program waits in a write")
         finally:
-            os.close(other_side)
+            os.close(program_side)
 
     def test_a_stop_in_the_wait_does_not_end_the_program(self):
         os.kill(self.pid, signal.SIGSTOP)

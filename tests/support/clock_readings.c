@@ -6,10 +6,10 @@
 // day in UTC, so the test runs the program with TZ=UTC. Without
 // CLOCK_READINGS, and for every other clock, the system's clock answers.
 //
-// It opens no file and allocates nothing: a program started with a closed
-// standard descriptor, or under a sanitizer, finds them as it would without
-// it. A malformed reading aborts the program, so that no test passes on a
-// clock it did not ask for.
+// It opens no file, so that a program started with a closed standard
+// descriptor finds it closed, and allocates nothing but in the dynamic
+// loader's first look-up of the system's clock. A malformed reading aborts
+// the program, so that no test passes on a clock it did not ask for.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stddef.h>
