@@ -25,7 +25,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import transcript  # noqa: E402  (tests/transcript.py)
 from running import (DEADLINE, asleep, at_clock, exit_code, on_a_terminal, read_to_end,  # noqa: E402
-                     read_until, stop, until)
+                     read_until, until)
 import running  # noqa: E402
 
 PROGRAM, EXECUTABLE, FOLDER = sys.argv[1:4]
@@ -208,10 +208,9 @@ class TheInterruptWithTheEndOfInput(unittest.TestCase):
                 read_until(terminal, on_a_terminal(INFO["first_prompt"]))  # then it reads
                 os.write(terminal, b"\x04\x03")
                 read_to_end(terminal)
-                codes.append(exit_code(pid))
             finally:
                 os.close(terminal)
-                stop(pid)
+                codes.append(exit_code(pid))
         self.assertGreater(codes.count(255), RACES // 2, codes)
         self.assertEqual(set(codes) - {0}, {255}, codes)
 

@@ -125,12 +125,3 @@ def exit_code(pid):
             return None
         time.sleep(0.002)
     return os.waitstatus_to_exitcode(ended[1])
-
-
-def stop(pid):
-    """Kills the child unless it has been reaped, and reaps it."""
-    try:
-        os.kill(pid, signal.SIGKILL)
-        os.waitpid(pid, 0)
-    except (ProcessLookupError, ChildProcessError):
-        pass
