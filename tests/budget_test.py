@@ -14,7 +14,7 @@ nothing is timed.
   cost of its first rounds, on a clock that stands still;
 - heap allocations during play: the heap test (heap_test), run here.
 
-    budget_test.py BUILD HEAP_TEST FAKETIME_LIBRARY
+    budget_test.py BUILD HEAP_TEST CLOCK_LIBRARY
 
 Exits 77, skipped, where valgrind is not installed.
 """
@@ -55,14 +55,12 @@ ROUND = 1.10
 SKIPPED = 77
 
 
-def campaign_environment(program, faketime):
-    """The clock of the campaign, or noon past, standing still. The clock
-    library reads its setting anew at every reading and keeps no shared
-    memory, so that less of its own work depends on the real clock and the
-    process number."""
-    clock = program.campaign.get("clock", "12:34:56.00").split(".")[0]
-    return {"LD_PRELOAD": faketime, "FAKETIME": f"2026-12-24 {clock}", "FAKETIME_NO_CACHE": "1",
-            "FAKETIME_DISABLE_SHM": "1", "TZ": "UTC0"}
+def campaign_environment(program, clock_library):
+    """The clock of the campaign, or noon past, standing still, set by the
+    tests' clock library (tests/support/clock_readings.c), whose work does
+    not depend on the real clock or the process number."""
+    clock = program.campaign.get("clock", "12:34:56.00")
+    return {"LD_PRELOAD": clock_library, "CLOCK_READINGS": clock, "TZ": "UTC0"}
 
 
 def startup(program, build, work):
@@ -72,13 +70,12 @@ def startup(program, build, work):
     return ir, c_ir
 
 
-def per_round(program, faketime, work):
+def per_round(program, clock_library, work):
     """Instructions per round of the first rounds, and per round over the
     whole campaign, with the rounds played; counted in main, as the start
     is measured on its own. The first rounds are ten, or a tenth of a short
-    campaign, and each count of them the median of three runs: the clock
-    library's own work still varies a little from run to run."""
-    env = campaign_environment(program, faketime)
+    campaign, and each count of them the median of three runs."""
+    env = campaign_environment(program, clock_library)
     count = program.campaign["count"]
     first = max(1, min(10, count // 10))
 
@@ -94,13 +91,13 @@ def per_round(program, faketime, work):
     return (start - one) / first, (whole - one) / max(played - 1, 1), played
 
 
-def measure_program(program, build, faketime):
+def measure_program(program, build, clock_library):
     work = Path(build) / "budget" / program.name
     work.mkdir(parents=True, exist_ok=True)
     figures = {"name": program.name, "imports": measure.imports(program.executable)}
     figures["ir"], figures["c_ir"] = startup(program, build, work)
     if program.campaign:
-        figures["round"], figures["per_round"], figures["played"] = per_round(program, faketime, work)
+        figures["round"], figures["per_round"], figures["played"] = per_round(program, clock_library, work)
     return figures
 
 
@@ -127,13 +124,13 @@ def heap(heap_test):
 
 
 def main():
-    build, heap_test, faketime = sys.argv[1:4]
+    build, heap_test, clock_library = sys.argv[1:4]
     if not shutil.which("valgrind"):
         print("skipped: valgrind is not installed, and it counts what the budget keeps")
         return SKIPPED
     programs = measure.built_programs(build)
     with concurrent.futures.ThreadPoolExecutor(max_workers=len(programs)) as pool:
-        results = list(pool.map(lambda p: measure_program(p, build, faketime), programs))
+        results = list(pool.map(lambda p: measure_program(p, build, clock_library), programs))
 
     failed = False
     print(f"{'program':<10} {'start-up':>9} {'C peer':>9} {'ratio':>6} {'imports':>7} "

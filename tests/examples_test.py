@@ -30,19 +30,20 @@ SOURCE = r"session: (\S+), lines (\d+) to (\d+)"
 
 
 class Document:
-    """A document with example sessions: where they stand in it, how a block
-    and an example with its source look there, and how it writes a line."""
+    """A document with example sessions: the section they stand in, its
+    pattern, how a block and an example with its source look there, and how
+    it writes a line."""
 
-    def __init__(self, path, part, block, sourced, write):
-        self.path, self.write = path, write
+    def __init__(self, path, section, part, block, sourced, write):
+        self.path, self.section, self.write = path, section, write
         self.part, self.block, self.sourced = (re.compile(p, re.S | re.M) for p in (part, block, sourced))
 
 
 def documents():
-    yield Document("README.md", r"^## Playing\n.*?(?=^## )", r"^```\n.*?^```$",
+    yield Document("README.md", "Playing", r"^## Playing\n.*?(?=^## )", r"^```\n.*?^```$",
                    r"<!-- " + SOURCE + r" -->\n```\n(.*?)```$", str)
     for program in PROGRAMS:
-        yield Document(os.path.join(program, program + ".6"), r"^\.SH EXAMPLES\n.*?(?=^\.SH |\Z)",
+        yield Document(os.path.join(program, program + ".6"), "EXAMPLES", r"^\.SH EXAMPLES\n.*?(?=^\.SH |\Z)",
                        r"^\.nf\n.*?^\.fi$", r'^\.\\" ' + SOURCE + r"\n\.nf\n(.*?)^\.fi$", roff)
 
 
@@ -81,7 +82,12 @@ class Examples(unittest.TestCase):
     def test_every_example_shows_its_source(self):
         for document in documents():
             with open(os.path.join(SOURCE_DIR, document.path)) as f:
-                part = document.part.search(f.read()).group(0)
+                found = document.part.search(f.read())
+            with self.subTest(document.path):
+                self.assertIsNotNone(found, f"no section {document.section}")
+            if found is None:
+                continue
+            part = found.group(0)
             sourced = list(document.sourced.finditer(part))
             with self.subTest(document.path):
                 self.assertTrue(sourced, "no example session")

@@ -10,8 +10,8 @@ one that every program writes. "reads as Y"
 must give the session Y gives, at the same clock reading; "stops the game
 with exit status N" must end the game with the stop message and N.
 
-Run as: pages_test.py SOURCE_DIR NAME=EXECUTABLE ..., with FAKETIME_LIBRARY in
-the environment: the path of libfaketime.
+Run as: pages_test.py SOURCE_DIR NAME=EXECUTABLE ..., with CLOCK_LIBRARY in
+the environment: the path of the library that sets the programs' clock.
 """
 import json
 import os
@@ -42,7 +42,7 @@ def answers_to_a_number(program):
 LEAD_IN = {program: answers_to_a_number(program) for program in PROGRAMS if answers_to_a_number(program) is not None}
 EXAMPLE = re.compile(r"^\.TP(?: \d+)?\n\.B (\S+)\n(?:\(.*?\) )?"
                      r"(?:reads as (\S+)|stops the game with exit status (\d+))$", re.M)
-FAKETIME = os.environ["FAKETIME_LIBRARY"]  # libfaketime, as the build found it
+CLOCK = os.environ["CLOCK_LIBRARY"]  # tests/support/clock_readings.c, as built
 STOP_MESSAGE = re.compile(rb"Runtime error (\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}\.\n\Z")
 
 
@@ -61,7 +61,7 @@ def examples(program):
 def play(program, answer):
     """The game played up to the question, the answer, then the end of input,
     with the clock standing still."""
-    environment = dict(os.environ, TZ="UTC", FAKETIME="2026-12-22 10:11:12.345", LD_PRELOAD=FAKETIME)
+    environment = dict(os.environ, TZ="UTC", CLOCK_READINGS="10:11:12.34", LD_PRELOAD=CLOCK)
     result = subprocess.run([PROGRAMS[program]], input=LEAD_IN[program] + answer.encode() + b"\n",
                             capture_output=True, env=environment, timeout=10)
     return result.returncode, result.stdout

@@ -4,9 +4,8 @@
 out, the keyboard interrupt, input and output faults, and the end of input.
 
 Run as: e2e_test.py PROGRAM EXECUTABLE FOLDER, the folder holding the
-program's program.json and transcripts, with BUFFERSIZE in the
-environment (the bytes of the console's output buffer) and FAKETIME_LIBRARY
-(the path of libfaketime).
+program's program.json and transcripts, with the environment running.py
+describes.
 """
 import errno
 import json
@@ -14,17 +13,18 @@ import os
 import pty
 import re
 import resource
-import select
 import signal
 import subprocess
 import sys
 import tempfile
-import time
 import tty
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import transcript  # noqa: E402  (tests/transcript.py)
+from running import (DEADLINE, asleep, at_clock, on_a_terminal, read_exactly, read_ready,  # noqa: E402
+                     read_to_end, read_until, until)
+import running  # noqa: E402
 
 PROGRAM, EXECUTABLE, FOLDER = sys.argv[1:4]
 TRANSCRIPTS_DIR = os.path.join(FOLDER, "transcripts")
@@ -36,22 +36,13 @@ TRANSCRIPTS_DIR = os.path.join(FOLDER, "transcripts")
 with open(os.path.join(FOLDER, "program.json")) as facts:
     INFO = {key: value.encode() if isinstance(value, str) else value for key, value in json.load(facts).items()}
 INFO["first_prompt"] = transcript.first_prompt(transcript.cases(TRANSCRIPTS_DIR))
-BUFFER = int(os.environ["BUFFERSIZE"])
+BUFFER = running.buffer_size()
 STOP_MESSAGE = re.compile(rb"Runtime error (\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}\.\n\Z")
-FAKETIME = os.environ["FAKETIME_LIBRARY"]  # libfaketime, as the build found it
-QUICK = 1.0  # seconds within which a program must end once its input has
-
-
-def at_clock(reading="00:00:00.00"):
-    """The environment that stands the program's clock at one reading; the
-    half hundredth keeps a reading such as .92 from being taken as .9199."""
-    return dict(os.environ, TZ="UTC", FAKETIME=f"2026-12-22 {reading}5", LD_PRELOAD=FAKETIME)
 
 
 def transcripts():
-    """The program's transcripts that need one clock reading only: a fixed
-    clock of the executable can give no other."""
-    return [case for case in transcript.cases(TRANSCRIPTS_DIR) if len(set(case.readings)) == 1]
+    """Every transcript of the program, each played on its clock readings."""
+    return transcript.cases(TRANSCRIPTS_DIR)
 
 
 def longest_clean_transcript():
@@ -60,41 +51,11 @@ def longest_clean_transcript():
 
 
 def run(given=b"", stdout=subprocess.PIPE, stdin=None, preexec=None, env=None):
-    """Runs the program to its end; returns (exit code, output, seconds)."""
-    started = time.monotonic()
+    """Runs the program to its end; returns (exit code, output)."""
     proc = subprocess.run(
         [EXECUTABLE], input=None if stdin is not None else given, stdin=stdin, stdout=stdout,
-        stderr=subprocess.PIPE, timeout=10, preexec_fn=preexec, env=env)
-    return proc.returncode, proc.stdout, time.monotonic() - started
-
-
-def wait_for(fd, wanted, seconds=QUICK):
-    """Reads fd until `wanted` has appeared at the end of what was read."""
-    seen = b""
-    deadline = time.monotonic() + seconds
-    while not seen.endswith(wanted):
-        ready, _, _ = select.select([fd], [], [], max(0, deadline - time.monotonic()))
-        if not ready:
-            break
-        try:
-            chunk = os.read(fd, 4096)
-        except OSError:
-            break
-        if not chunk:
-            break
-        seen += chunk
-    return seen
-
-
-def read_for_a_while(fd, seconds=0.3):
-    """What fd delivers until it has been quiet for `seconds`."""
-    seen = b""
-    while select.select([fd], [], [], seconds)[0]:
-        chunk = os.read(fd, 4096)
-        if not chunk:
-            break
-        seen += chunk
-    return seen
+        stderr=subprocess.PIPE, timeout=DEADLINE, preexec_fn=preexec, env=env)
+    return proc.returncode, proc.stdout
 
 
 class Spawned:
@@ -104,7 +65,7 @@ class Spawned:
         self.proc = subprocess.Popen([EXECUTABLE], stdin=subprocess.PIPE, stdout=stdout, env=env)
 
     def finish(self):
-        code = self.proc.wait(timeout=10)
+        code = self.proc.wait(timeout=DEADLINE)
         for stream in (self.proc.stdin, self.proc.stdout):
             if stream:
                 stream.close()
@@ -119,41 +80,38 @@ class OnAPseudoTerminal:
         if self.pid == 0:
             os.execv(EXECUTABLE, [EXECUTABLE])
 
+    def first_prompt(self):
+        """What the terminal shows up to the first prompt, once it shows."""
+        return read_until(self.fd, on_a_terminal(INFO["first_prompt"]))
+
     def type(self, text):
         os.write(self.fd, text)
 
     def finish(self):
-        rest = b""
-        while True:
-            try:
-                chunk = os.read(self.fd, 4096)
-            except OSError:  # the terminal is gone with the program
-                break
-            if not chunk:
-                break
-            rest += chunk
-        _, status = os.waitpid(self.pid, 0)
-        os.close(self.fd)
-        return os.waitstatus_to_exitcode(status), rest
+        try:
+            rest = read_to_end(self.fd)
+        finally:
+            code = running.exit_code(self.pid)
+            os.close(self.fd)
+        return code, rest
 
 
 class ExitCodes(unittest.TestCase):
     def test_end_of_input_at_once_ends_in_order(self):
-        code, _, seconds = run(stdin=subprocess.DEVNULL)
+        code, _ = run(stdin=subprocess.DEVNULL)
         self.assertEqual(code, 0)
-        self.assertLess(seconds, QUICK)
 
     def test_every_transcript_gives_its_output_and_code(self):
         for case in transcripts():
             with self.subTest(case.name):
-                code, out, _ = run(case.input, env=at_clock(case.readings[0]))
+                code, out = run(case.input, env=at_clock(*case.readings))
                 self.assertEqual(code, case.exit_code)
                 self.assertEqual(transcript.masked_like(out, case.output), case.output)
 
     def test_a_malformed_number_stops_with_106_after_the_prompt(self):
         if INFO["to_a_number"] is None:
             self.skipTest("no number is read")
-        code, out, _ = run(INFO["to_a_number"] + b"abc\n")
+        code, out = run(INFO["to_a_number"] + b"abc\n")
         self.assertEqual(code, 106)
         match = STOP_MESSAGE.search(out)
         self.assertIsNotNone(match, out[-80:])
@@ -163,7 +121,7 @@ class ExitCodes(unittest.TestCase):
     def test_an_angle_beyond_the_real_type_stops_with_205(self):
         if PROGRAM != "lobshot":
             self.skipTest("only the artillery reads real numbers")
-        code, out, _ = run(b"6e37\n")
+        code, out = run(b"6e37\n")
         self.assertEqual(code, 205)
         self.assertRegex(out, re.escape(INFO["first_prompt"]) + rb"Runtime error 205 at 0001:[0-9A-F]{4}\.\n\Z")
 
@@ -171,7 +129,7 @@ class ExitCodes(unittest.TestCase):
 class EndOfInput(unittest.TestCase):
     def test_end_of_file_typed_at_a_terminal_ends_with_status_0(self):
         term = OnAPseudoTerminal()
-        wait_for(term.fd, INFO["first_prompt"])
+        term.first_prompt()
         term.type(b"\x04")
         code, _ = term.finish()
         self.assertEqual(code, 0)
@@ -187,30 +145,33 @@ class EndOfInput(unittest.TestCase):
         }
         for label, text in odd.items():
             with self.subTest(label):
-                code, _, seconds = run(text)
+                code, _ = run(text)
                 self.assertIn(code, (0, 106))
-                self.assertLess(seconds, QUICK)
 
     def test_carriage_return_and_line_feed_read_like_a_line_feed(self):
         case = longest_clean_transcript()
-        _, plain, _ = run(case.input, env=at_clock())
-        _, crlf, _ = run(case.input.replace(b"\n", b"\r\n"), env=at_clock())
+        _, plain = run(case.input, env=at_clock(*case.readings))
+        _, crlf = run(case.input.replace(b"\n", b"\r\n"), env=at_clock(*case.readings))
         self.assertEqual(crlf, plain, case.name)
 
 
 class WrittenOut(unittest.TestCase):
     def test_a_prompt_shows_on_a_terminal_before_the_read(self):
         term = OnAPseudoTerminal()
-        seen = wait_for(term.fd, INFO["first_prompt"])
-        self.assertTrue(seen.endswith(INFO["first_prompt"].replace(b"\n", b"\r\n")), seen[-80:])
+        term.first_prompt()  # before the program has read anything
         term.type(b"\x04")
         term.finish()
 
     def test_into_a_pipe_only_whole_buffers_go_out_before_the_end(self):
-        _, whole, _ = run(env=at_clock())
+        _, whole = run(env=at_clock())
         opening = whole[:whole.index(INFO["first_prompt"]) + len(INFO["first_prompt"])]
         spawned = Spawned(subprocess.PIPE, env=at_clock())
-        early = read_for_a_while(spawned.proc.stdout.fileno())
+        pipe = spawned.proc.stdout.fileno()
+        full_buffers = opening[:len(opening) // BUFFER * BUFFER]
+        early = read_exactly(pipe, len(full_buffers))
+        # Asleep, it waits for the first answer: all it wrote before is in the pipe.
+        until(lambda: asleep(spawned.proc.pid), "the program waits for input")
+        early += read_ready(pipe)
         spawned.proc.stdin.close()
         out = early + spawned.proc.stdout.read()
         self.assertEqual(spawned.finish(), 0)
@@ -221,19 +182,20 @@ class WrittenOut(unittest.TestCase):
         controller, other = os.openpty()
         try:
             tty.setraw(other)
-            code, _, _ = run(stdin=subprocess.DEVNULL, stdout=controller, env=at_clock())
-            shown = read_for_a_while(other)
+            code, _ = run(stdin=subprocess.DEVNULL, stdout=controller, env=at_clock())
+            whole = run(env=at_clock())[1]
+            shown = read_exactly(other, len(whole)) + read_ready(other)
         finally:
             os.close(controller)
             os.close(other)
-        self.assertEqual((code, shown), (0, run(env=at_clock())[1]))
+        self.assertEqual((code, shown), (0, whole))
 
 
 class Interrupt(unittest.TestCase):
     def test_at_a_prompt_into_a_file_gives_255_with_the_output_written(self):
         with tempfile.TemporaryFile() as out:
             spawned = Spawned(out)
-            time.sleep(0.3)
+            until(lambda: asleep(spawned.proc.pid), "the program waits for input")
             spawned.proc.send_signal(signal.SIGINT)
             self.assertEqual(spawned.finish(), 255)
             out.seek(0)
@@ -242,7 +204,7 @@ class Interrupt(unittest.TestCase):
 
     def test_at_a_prompt_on_a_terminal_gives_255(self):
         term = OnAPseudoTerminal()
-        seen = wait_for(term.fd, INFO["first_prompt"].replace(b"\n", b"\r\n"))
+        seen = term.first_prompt()
         term.type(b"\x03")
         code, rest = term.finish()
         self.assertEqual(code, 255)
@@ -252,12 +214,12 @@ class Interrupt(unittest.TestCase):
 class OutputFaults(unittest.TestCase):
     def setUp(self):
         self.given = INFO["chatty"]
-        _, out, _ = run(self.given)
+        _, out = run(self.given)
         self.assertGreater(len(out), 2 * BUFFER, "needs output past two buffers")
 
     def test_a_full_disk_gives_101(self):
         with open("/dev/full", "wb") as full:
-            code, _, _ = run(self.given, stdout=full)
+            code, _ = run(self.given, stdout=full)
         self.assertEqual(code, 101)
 
     def test_a_file_that_takes_fewer_bytes_holds_exactly_those_and_gives_101(self):
@@ -267,9 +229,9 @@ class OutputFaults(unittest.TestCase):
             signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
             resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
 
-        _, whole, _ = run(self.given, env=at_clock())
+        _, whole = run(self.given, env=at_clock())
         with tempfile.TemporaryFile() as out:
-            code, _, _ = run(self.given, stdout=out, preexec=limited, env=at_clock())
+            code, _ = run(self.given, stdout=out, preexec=limited, env=at_clock())
             out.seek(0)
             held = out.read()
         self.assertEqual(code, 101)
@@ -278,7 +240,7 @@ class OutputFaults(unittest.TestCase):
     def test_a_pipe_without_reader_gives_32_not_death_by_signal(self):
         reader, writer = os.pipe()
         os.close(reader)
-        code, _, _ = run(self.given, stdout=writer)
+        code, _ = run(self.given, stdout=writer)
         os.close(writer)
         self.assertEqual(code, errno.EPIPE)
 
@@ -289,7 +251,7 @@ class OutputFaults(unittest.TestCase):
         try:
             for label, how in cases.items():
                 with self.subTest(label):
-                    code, _, _ = run(self.given, **how)
+                    code, _ = run(self.given, **how)
                     self.assertEqual(code, errno.EBADF)
         finally:
             os.close(reader)
@@ -300,14 +262,14 @@ class InputFaults(unittest.TestCase):
     def test_standard_input_a_directory_gives_21(self):
         directory = os.open(os.path.dirname(EXECUTABLE), os.O_RDONLY)
         try:
-            code, out, _ = run(stdin=directory)
+            code, out = run(stdin=directory)
         finally:
             os.close(directory)
         self.assertEqual(code, errno.EISDIR)
         self.assertRegex(out, rb"Runtime error 021 at [0-9A-F]{4}:[0-9A-F]{4}\.\n\Z")
 
     def test_standard_input_closed_gives_9(self):
-        code, out, _ = run(stdin=subprocess.DEVNULL, preexec=lambda: os.close(0))
+        code, out = run(stdin=subprocess.DEVNULL, preexec=lambda: os.close(0))
         self.assertEqual(code, errno.EBADF)
         self.assertRegex(out, rb"Runtime error 009 at ")
 

@@ -10,6 +10,8 @@ import subprocess
 import sys
 import unittest
 
+from running import DEADLINE
+
 VERSION = sys.argv[1]
 PROGRAMS = dict(argument.split("=", 1) for argument in sys.argv[2:])
 if not PROGRAMS:
@@ -20,7 +22,7 @@ def run(executable, *arguments, stdout=subprocess.PIPE):
     # Standard input stays open and empty: a program that started its game
     # would wait on it and time out.
     return subprocess.run([executable, *arguments], stdin=subprocess.PIPE, stdout=stdout,
-                          stderr=subprocess.PIPE, timeout=5)
+                          stderr=subprocess.PIPE, timeout=DEADLINE)
 
 
 class Options(unittest.TestCase):
@@ -57,7 +59,7 @@ class Options(unittest.TestCase):
             with self.subTest(program=name):
                 result = subprocess.run([executable, "--help"], stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                        timeout=5, preexec_fn=lambda: os.close(1))
+                                        timeout=DEADLINE, preexec_fn=lambda: os.close(1))
                 self.assertEqual(result.returncode, 9)
 
 

@@ -11,7 +11,7 @@ and pseudo-terminals, the signals at their default dispositions. A setup the
 test cannot make is skipped with the reason.
 
 Run as: setups_test.py PROGRAM EXECUTABLE FOLDER, the folder holding the
-program's program.json, with FAKETIME_LIBRARY (the path of libfaketime) and
+program's program.json, with CLOCK_LIBRARY (see running.py) and
 HOLD_AT_STOP (the library that holds a program after its stop message, of
 e2e/hold_at_stop.c) in the environment.
 """
@@ -33,6 +33,8 @@ import termios
 import time
 import unittest
 
+from running import at_clock
+
 PROGRAM, EXECUTABLE, FOLDER = sys.argv[1:4]
 EXECUTABLE = os.path.realpath(EXECUTABLE)
 
@@ -44,8 +46,7 @@ with open(os.path.join(FOLDER, "program.json")) as facts:
 BEFORE = (FACTS["to_a_number"] or "").encode()
 AGAIN = FACTS["again"].encode()
 FLOOD = BEFORE + AGAIN * 3000  # far more output than any pipe, socket or terminal holds
-FIXED_CLOCK = dict(os.environ, TZ="UTC", FAKETIME="2026-12-22 00:00:00.005",
-                   LD_PRELOAD=os.environ["FAKETIME_LIBRARY"])
+FIXED_CLOCK = at_clock()
 STOP_MESSAGE = re.compile(rb"Runtime error (\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}\.\n\Z")
 DEADLINE = 60.0  # seconds for anything that takes milliseconds on an idle machine
 OWNER, PLAYER = "games", "nobody"  # a terminal's owner, and the other user who plays on it

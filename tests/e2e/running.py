@@ -1,0 +1,127 @@
+# SPDX-License-Identifier: BSD-2-Clause
+"""What the end-to-end tests need to run a built program and follow it: its
+clock, the size of its output buffer, and waits for events. A test waits
+for what the program does (a prompt shown, a sleep in a read or a write,
+its end), never for a time, so that a busy machine gives the verdict a
+quiet one gives; only a program that hangs runs into DEADLINE.
+
+The build gives two paths in the environment: BUFFERSIZE_PROGRAM, which
+prints the size of the console's output buffer, and CLOCK_LIBRARY, the
+library that sets a program's clock (tests/support/clock_readings.c).
+"""
+import os
+import select
+import signal
+import subprocess
+import time
+
+DEADLINE = 60.0  # seconds for what takes milliseconds
+
+
+def buffer_size():
+    """The bytes of the console's output buffer, as built."""
+    printed = subprocess.run([os.environ["BUFFERSIZE_PROGRAM"]], capture_output=True, check=True,
+                             timeout=DEADLINE)
+    return int(printed.stdout)
+
+
+def at_clock(*readings):
+    """The environment in which the program's clock gives `readings`
+    ("HH:MM:SS.hh") in turn and then keeps the last; by default one
+    reading, 00:00:00.00."""
+    return dict(os.environ, TZ="UTC", CLOCK_READINGS=" ".join(readings or ["00:00:00.00"]),
+                LD_PRELOAD=os.environ["CLOCK_LIBRARY"])
+
+
+def on_a_terminal(text):
+    """`text` as a terminal shows it: each line end as carriage return and line feed."""
+    return text.replace(b"\n", b"\r\n")
+
+
+def until(condition, what):
+    """Returns once `condition()` holds; fails naming `what` when it does not
+    hold within the deadline."""
+    deadline = time.monotonic() + DEADLINE
+    while not condition():
+        if time.monotonic() > deadline:
+            raise AssertionError(f"not within {DEADLINE:.0f} s: {what}")
+        time.sleep(0.002)
+
+
+def asleep(pid):
+    """Whether the process sleeps in the system, waiting for an event: for
+    a program whose output has room, its input."""
+    with open(f"/proc/{pid}/stat") as stat:
+        return stat.read().rpartition(")")[2].split()[0] == "S"
+
+
+def read_until(fd, wanted):
+    """Reads fd until what was read ends with `wanted`, and gives it; fails
+    when fd ends first or the deadline passes."""
+    seen = b""
+    deadline = time.monotonic() + DEADLINE
+    while not seen.endswith(wanted):
+        if not select.select([fd], [], [], max(0.0, deadline - time.monotonic()))[0]:
+            raise AssertionError(f"{wanted!r} not shown within {DEADLINE:.0f} s: {seen[-80:]!r}")
+        chunk = read_some(fd)
+        if not chunk:
+            raise AssertionError(f"ended before {wanted!r}: {seen[-80:]!r}")
+        seen += chunk
+    return seen
+
+
+def read_exactly(fd, count):
+    """The next `count` bytes of fd; fails when fd ends first or the
+    deadline passes."""
+    seen = b""
+    deadline = time.monotonic() + DEADLINE
+    while len(seen) < count:
+        if not select.select([fd], [], [], max(0.0, deadline - time.monotonic()))[0]:
+            raise AssertionError(f"{count} bytes not given within {DEADLINE:.0f} s: {seen[-80:]!r}")
+        chunk = read_some(fd, count - len(seen))
+        if not chunk:
+            raise AssertionError(f"ended after {len(seen)} of {count} bytes: {seen[-80:]!r}")
+        seen += chunk
+    return seen
+
+
+def read_ready(fd):
+    """What fd holds now, without waiting."""
+    seen = b""
+    while select.select([fd], [], [], 0)[0] and (chunk := read_some(fd)):
+        seen += chunk
+    return seen
+
+
+def read_to_end(fd):
+    """Everything fd delivers until its end: the end of file, or, on the
+    controlling side of a pseudo-terminal, the end of its program."""
+    seen = b""
+    deadline = time.monotonic() + DEADLINE
+    while True:
+        if not select.select([fd], [], [], max(0.0, deadline - time.monotonic()))[0]:
+            raise AssertionError(f"no end within {DEADLINE:.0f} s: {seen[-80:]!r}")
+        chunk = read_some(fd)
+        if not chunk:
+            return seen
+        seen += chunk
+
+
+def read_some(fd, most=65536):
+    try:
+        return os.read(fd, most)
+    except OSError:  # the terminal is gone with its program
+        return b""
+
+
+def exit_code(pid):
+    """The exit code of the child, or None when it has not ended within
+    the deadline; then it is killed."""
+    deadline = time.monotonic() + DEADLINE
+    while (ended := os.waitpid(pid, os.WNOHANG))[0] == 0:
+        if time.monotonic() > deadline:
+            os.kill(pid, signal.SIGKILL)
+            os.waitpid(pid, 0)
+            return None
+        time.sleep(0.002)
+    return os.waitstatus_to_exitcode(ended[1])
