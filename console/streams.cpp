@@ -160,7 +160,7 @@ IoResult FdSource::Read(std::span<char> into) {
 
 FdSink::FdSink(int fd) : fd_(fd), characterDevice_(OnCharacterDevice(fd)) {}
 
-// A part written is followed by the rest, as a terminal stopped in its
+// A part written is followed by the rest, as a terminal suspended in its
 // wait returns with part of a write, and a file that took part of a write
 // fails the next one. Output shared with a program that made it
 // non-blocking is waited for, as a blocking write would wait.

@@ -147,7 +147,7 @@ class ATerminalNobodyReads(unittest.TestCase):
         finally:
             os.close(program_side)
 
-    def test_a_stop_in_the_wait_does_not_end_the_program(self):
+    def test_a_suspension_in_the_wait_does_not_end_the_program(self):
         os.kill(self.pid, signal.SIGSTOP)
         self.assertTrue(os.WIFSTOPPED(os.waitpid(self.pid, os.WUNTRACED)[1]))
         os.kill(self.pid, signal.SIGCONT)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-2-Clause
-// Preloaded into a program, stops it (SIGSTOP) as soon as a write has put
+// Preloaded into a program, suspends it (SIGSTOP) as soon as a write has put
 // out the whole of a stop message, before the write returns: a test can then
 // send signals in the moment between the message and the end of the program,
 // and let it go on with SIGCONT.
