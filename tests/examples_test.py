@@ -10,12 +10,19 @@ and on a page, in front of its .nf,
     .\\" session: lobshot/transcripts/sample_target.txt, lines 9 to 21
 
 and shows those lines of the transcript's screen as the terminal shows them,
-typed lines as plain text, without trailing blanks. The test checks that
-every example session has its source and shows it; with --refresh it writes
-each example from its source instead.
+typed lines as plain text, without trailing blanks. The README also lists
+the games, each with the summary of its record, between
+
+    <!-- games: ... -->
+    <!-- end of games -->
+
+The test checks that every example session has its source and shows it,
+and that the list is the games'; with --refresh it writes each example from
+its source, and the list from the records, instead.
 
 Run as: examples_test.py [--refresh] SOURCE_DIR PROGRAM...
 """
+import json
 import os
 import re
 import sys
@@ -27,6 +34,7 @@ import transcript  # noqa: E402
 REFRESH = len(sys.argv) > 1 and sys.argv[1] == "--refresh"
 SOURCE_DIR, *PROGRAMS = sys.argv[2:] if REFRESH else sys.argv[1:]
 SOURCE = r"session: (\S+), lines (\d+) to (\d+)"
+GAMES = re.compile(r"^(<!-- games: .*? -->\n)(.*?)^(?=<!-- end of games -->$)", re.S | re.M)
 
 
 class Document:
@@ -65,6 +73,15 @@ def shown(example, write):
     return "".join(write(line) + "\n" for line in excerpt(path, first, last))
 
 
+def games_listed():
+    """The README's list of the games: each one's name and summary."""
+    lines = []
+    for program in PROGRAMS:
+        with open(os.path.join(SOURCE_DIR, program, "program.json")) as f:
+            lines.append(f"- `{program}`: {json.load(f)['summary']}\n")
+    return "".join(lines)
+
+
 def refresh():
     for document in documents():
         path = os.path.join(SOURCE_DIR, document.path)
@@ -72,10 +89,20 @@ def refresh():
             text = f.read()
         new = document.sourced.sub(
             lambda m: text[m.start():m.start(4)] + shown(m, document.write) + text[m.end(4):m.end()], text)
+        if document.path == "README.md":
+            new = GAMES.sub(lambda m: m.group(1) + games_listed(), new)
         if new != text:
             with open(path, "w") as f:
                 f.write(new)
             print(f"refreshed the examples of {document.path}")
+
+
+class GamesList(unittest.TestCase):
+    def test_the_readme_lists_every_game_with_its_summary(self):
+        with open(os.path.join(SOURCE_DIR, "README.md")) as f:
+            found = GAMES.search(f.read())
+        self.assertIsNotNone(found, "no list of the games")
+        self.assertEqual(found.group(2), games_listed(), "./run-tests --refresh writes it")
 
 
 class Examples(unittest.TestCase):
