@@ -232,6 +232,19 @@ class NonBlockingInput(unittest.TestCase):
         self.assertEqual((proc.returncode, out), run(given))
 
 
+def ending_in_part_of_a_buffer(start, end):
+    """The first of start + end, start + again + end, ... whose output, less
+    the stop message, leaves part of a buffer for the last write-out, and
+    that output: a text of the game may make any one of them come out in
+    whole buffers."""
+    for rounds in range(4):
+        given = start + INFO["again"] * rounds + end
+        whole = STOP_MESSAGE.sub(b"", output_of(given))
+        if len(whole) % BUFFERSIZE != 0:
+            return given, whole
+    raise AssertionError("every session tried fills its last buffer exactly")
+
+
 class TheLastWriteOut(unittest.TestCase):
     """The output that goes out as the program ends."""
 
@@ -240,14 +253,13 @@ class TheLastWriteOut(unittest.TestCase):
         self.assertEqual(code, errno.EBADF)
 
     def test_cut_by_the_file_size_limit_gives_101_and_no_byte_more(self):
-        cases = {"normal end": (b"", 101)}
+        cases = {"normal end": (b"", b"", 101)}
         if READS_A_NUMBER:
-            cases["stop"] = (INFO["before"] + INFO["again"] + b"abc\n", 106)  # the first failure's code stays
-        for label, (given, expected) in cases.items():
+            cases["stop"] = (INFO["before"], b"abc\n", 106)  # the first failure's code stays
+        for label, (start, end, expected) in cases.items():
             with self.subTest(label):
-                whole = STOP_MESSAGE.sub(b"", output_of(given))
+                given, whole = ending_in_part_of_a_buffer(start, end)
                 limit = len(whole) - (len(whole) % BUFFERSIZE + 1) // 2  # half the last write-out
-                self.assertLess(limit, len(whole))
                 with tempfile.TemporaryFile() as out:
                     code, _ = run(given, stdout=out,
                                   preexec=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit)))
