@@ -34,6 +34,11 @@ endforeach()
 string(APPEND CPACK_PACKAGE_DESCRIPTION "${line}")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Folders made by an install or the package take 0755, not what the umask
+# leaves (0775 under the common 002).
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The C++ runtime is linked in statically, so the C library is all that the
@@ -50,10 +55,15 @@ find_program(GZIP gzip REQUIRED)
 configure_file(cmake/cpack_debian_docs.cmake.in cpack_debian_docs.cmake @ONLY)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/cpack_debian_docs.cmake)
 
-# The source tarball is the tracked files of the commit, under
-# consolegames-<version>/: `cmake --build build --target dist`. CPack's own
-# source package would take in whatever lies in the tree, build directories
-# too, so its configuration goes where no package_source target finds it.
+# The release tarball, `cmake --build build --target dist`: the tracked files
+# of HEAD under consolegames-<version>/, debian/ included (debian/README.source
+# says why). It is the one recipe of the release: tests/debian/check and
+# debian/README.source take their tarball from this target too. Its entries
+# are 0644 and 0755, owned by root, and dated at the commit, whatever the
+# umask and git configuration of whoever makes it, and gzip stores no name
+# or time: the same commit gives the same bytes. CPack's own source package
+# would take in whatever lies in the tree, build directories too, so its
+# configuration goes where no package_source target finds it.
 set(CPACK_SOURCE_OUTPUT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackSourceConfig.unused)
 
 include(CPack)
@@ -62,7 +72,8 @@ find_package(Git QUIET)
 if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
   set(tarball ${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz)
   add_custom_target(dist
-    COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} archive --prefix=${PROJECT_NAME}-${PROJECT_VERSION}/
+    COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} -c tar.umask=0022 -c "tar.tar.gz.command=${GZIP} -cn9"
+            archive --format=tar.gz --prefix=${PROJECT_NAME}-${PROJECT_VERSION}/
             -o ${PROJECT_BINARY_DIR}/${tarball} HEAD
     COMMENT "Writing ${tarball} from the tracked files of HEAD"
     VERBATIM)
