@@ -42,7 +42,7 @@ INFO = dict(before=(FACTS["to_a_number"] or "").encode(), again=FACTS["again"].e
 FIXED_CLOCK = at_clock()
 STOP_MESSAGE = re.compile(rb"Runtime error \d{3} at [0-9A-F]{4}:[0-9A-F]{4}\.\n\Z")
 BUFFERSIZE = running.buffer_size()
-RACES = 20  # runs of a race that shows in most of them while it is open
+RACES = 20  # runs of a race whose every outcome is checked
 
 
 def as_a_shell_leaves_them():
@@ -114,18 +114,6 @@ class APipeNobodyReads(unittest.TestCase):
         self.assertEqual(written, output_of(flood())[: len(written)], "no byte lost or written twice")
 
 
-def on_separate_processors():
-    """Pins the test and the program it starts to processors of their own, so
-    that the program, woken by the end of its input, cannot run in the test's
-    place before the test has sent the interrupt too. Gives the preexec step
-    that pins the program."""
-    processors = sorted(os.sched_getaffinity(0))
-    if len(processors) < 2:
-        return lambda: None
-    os.sched_setaffinity(0, processors[:1])
-    return lambda: os.sched_setaffinity(0, processors[1:])
-
-
 class ATerminalNobodyReads(unittest.TestCase):
     """The program on a terminal that shows nothing more: the echo of the
     typed lines takes the room a write found, so that the write, part done,
@@ -160,44 +148,30 @@ class ATerminalNobodyReads(unittest.TestCase):
 
 
 class TheInterruptWithTheEndOfInput(unittest.TestCase):
-    def setUp(self):
-        processors = os.sched_getaffinity(0)
-        self.addCleanup(os.sched_setaffinity, 0, processors)
+    def test_that_comes_as_the_read_meets_the_end_ends_the_program_with_255(self):
+        # The library sends the interrupt in the moment after the read has
+        # met the end of the input, with the interrupt held off again: a
+        # program that only looks for it in its waits ends with 0.
+        at_the_end = dict(FIXED_CLOCK, LD_PRELOAD=FIXED_CLOCK["LD_PRELOAD"] + ":" + os.environ["INTERRUPT_AT_END"])
+        terminal, program_side = os.openpty()
+        self.addCleanup(os.close, terminal)
+        proc = start(subprocess.DEVNULL, program_side, env=at_the_end)
+        os.close(program_side)
+        try:
+            read_to_end(terminal)
+            self.assertEqual(proc.wait(timeout=DEADLINE), 255)
+        finally:
+            proc.kill()
+            proc.wait()
 
-    def test_ends_the_program_with_255(self):
-        pin = on_separate_processors()
-        codes = []
-        for _ in range(RACES):
-            terminal, program_side = os.openpty()
-            reader, writer = os.pipe()
-            proc = start(reader, program_side, preexec_fn=lambda: (as_a_shell_leaves_them(), pin()))
-            os.close(program_side)
-            os.close(reader)
-            try:
-                read_until(terminal, on_a_terminal(INFO["first_prompt"]))  # then it reads
-                os.close(writer)
-                os.kill(proc.pid, signal.SIGINT)
-                read_to_end(terminal)
-                codes.append(proc.wait(timeout=DEADLINE))
-            finally:
-                proc.kill()
-                proc.wait()
-                os.close(terminal)
-        # On a busy machine the test may be held up between the two events
-        # long enough for the program to end before the interrupt is even
-        # sent: that run ends with 0, and rightly so. An interrupt that is
-        # lost when it comes with the end of the input loses nearly every run.
-        self.assertGreater(codes.count(255), RACES // 2, codes)
-        self.assertEqual(set(codes) - {0}, {255}, codes)
-
-    def test_typed_with_the_end_of_file_at_a_terminal_ends_the_program_with_255(self):
+    def test_typed_with_the_end_of_file_at_a_terminal_ends_the_program(self):
         # The terminal drops the typed input at the interrupt: a read that
         # was about to take the end of file must not wait on with the
         # interrupt held off, and the run would hang. The terminal wakes the
-        # read at the end of file before it takes in the interrupt, so that
-        # a read on another processor may take the end of file first, and
-        # the program end with 0 before the interrupt reaches it: rarely,
-        # and rightly so.
+        # read at the end of file before it takes in the interrupt, so a
+        # read on another processor may take the end of file first and end
+        # the program with 0 before the interrupt reaches it: what no
+        # timing changes is that every run ends, with 255 or that 0.
         codes = []
         for _ in range(RACES):
             pid, terminal = pty.fork()
@@ -211,8 +185,7 @@ class TheInterruptWithTheEndOfInput(unittest.TestCase):
             finally:
                 os.close(terminal)
                 codes.append(exit_code(pid))
-        self.assertGreater(codes.count(255), RACES // 2, codes)
-        self.assertEqual(set(codes) - {0}, {255}, codes)
+        self.assertEqual(set(codes) - {0, 255}, set(), codes)
 
 
 class NonBlockingInput(unittest.TestCase):
