@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: BSD-2-Clause
 """What bench/run and the budget test measure of the built programs: the
-programs of a build with their facts, the minimal C program each is measured
-against, built with the same flags, and instructions counted by callgrind."""
+programs of a build with their facts, the C program each is measured against
+(its peer), built with the same flags, and instructions counted by
+callgrind."""
 
 import json
 import os
@@ -125,8 +126,16 @@ def c_string(text):
     return f'"{body}"'
 
 
+def peer_source(program):
+    """The C program the program is measured against: bench/<program>.c
+    where the program does more than write its opening text before it
+    meets the end of input, bench/minimal.c otherwise."""
+    own = ROOT / "bench" / f"{program.name}.c"
+    return own if own.exists() else ROOT / "bench" / "minimal.c"
+
+
 def build_peer(program, build, work):
-    """bench/minimal.c writing the program's opening text, compiled and
+    """The program's peer writing the program's opening text, compiled and
     linked as the build links the program, and loading the math library
     when the program does: a C program's ballistics would load it too. Any
     other library a program loads is a cost the peer does not share."""
@@ -134,7 +143,7 @@ def build_peer(program, build, work):
     cc, compile_flags, link_flags = c_flags(build)
     libraries = [f"-l:{library}" for library in needed_libraries(program.executable)
                  if library.startswith("libm.so")]
-    peer = work / "minimal"
-    subprocess.run([cc, *compile_flags, "-I", str(work), str(ROOT / "bench" / "minimal.c"), "-o", str(peer),
+    peer = work / "peer"
+    subprocess.run([cc, *compile_flags, "-I", str(work), str(peer_source(program)), "-o", str(peer),
                     *link_flags, "-Wl,--no-as-needed", *libraries], check=True)
     return peer

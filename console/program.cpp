@@ -27,13 +27,22 @@ int WriteAll(int fd, std::initializer_list<std::string_view> pieces) {
   return 0;
 }
 
+// Whether the argument is the option. Compared as it stands, the argument
+// needs no length, and the program no look-up of strlen at start.
+bool IsOption(const char* argument, std::string_view option) {
+  for (const char c : option) {
+    if (*argument++ != c) return false;
+  }
+  return *argument == '\0';
+}
+
 // The answer to a command line: what it asks for is written out, and the
 // exit status given.
-int Answer(std::string_view argument, const Record& record) {
-  if (argument == "--help") {
+int Answer(const char* argument, const Record& record) {
+  if (IsOption(argument, "--help")) {
     return WriteAll(STDOUT_FILENO, {"usage: ", record.name, OPTIONS, record.help, "\n"});
   }
-  if (argument == "--version") {
+  if (IsOption(argument, "--version")) {
     return WriteAll(STDOUT_FILENO, {record.name, " (consolegames) ", CONSOLEGAMES_VERSION, "\n"});
   }
   WriteAll(STDERR_FILENO, {"usage: ", record.name, OPTIONS});

@@ -111,10 +111,12 @@ bool OnCharacterDevice(int fd) {
 
 }  // namespace
 
+// An interrupt held off since the last wait is let in: a pending signal
+// that is unblocked is delivered before sigprocmask returns.
 bool InterruptArrived() {
   if (interrupted == 0 && interruptible) {
-    sigset_t pending;
-    if (sigpending(&pending) == 0 && sigismember(&pending, SIGINT) == 1) interrupted = 1;
+    sigprocmask(SIG_SETMASK, &waitMask, nullptr);
+    sigprocmask(SIG_SETMASK, &heldMask, nullptr);
   }
   return interrupted != 0;
 }

@@ -3,11 +3,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 namespace lobshot {
 
 using console::Int;
 using console::Line;
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -45,7 +47,7 @@ void Game::FIRE() {
       }
     } else {
       --SHOTS;
-      con.Write(landed > ENEMY ? "You overshot by " : "You under shot by ", Int(miss), Line);
+      con.Write(landed > ENEMY ? "You overshot by "sv : "You under shot by "sv, Int(miss), Line);
     }
   } while (SHOTS != 0 && !HIT);
   if (SHOTS == 0) {

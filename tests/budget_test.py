@@ -5,9 +5,11 @@ as a multiple of a peer measured in the same run, so that the verdict is the
 same on any machine, however busy. Instructions are counted by callgrind;
 nothing is timed.
 
-- start-up, exec to exit at the end of input, against the minimal C program
-  (bench/minimal.c) writing the same opening text, built with the build's
-  flags and loading the same libraries;
+- start-up, exec to exit at the end of input, against a C program doing
+  the same work, built with the build's flags and loading the same
+  libraries: the minimal one (bench/minimal.c) writing the same opening
+  text, or the program's own (bench/<program>.c) where the program does
+  more before it meets the end of input;
 - the symbols resolved at start: bound immediately, each import is looked
   up at every start;
 - instructions per round over the whole campaign (program.json) against the
@@ -31,22 +33,26 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "bench"))
 import measure  # noqa: E402  (bench/measure.py)
 
 # Start-up instructions of each program at most this many times its peer's.
+# The dice games and the quiz meet the end of input at their first question,
+# and their peer is the minimal C program; lobshot's fires its ten shells
+# into the end of input and tells where each landed, and hitstand's builds
+# and shuffles the deck before it asks for a bet, as their games do.
 STARTUP = {
-    "lobshot": 1.27,  # fires its ten shells into the end of input
-    "hitstand": 1.27,  # shuffles the deck before it asks for a bet
-    "dicepair": 1.19,
-    "horsedice": 1.19,
-    "triodice": 1.19,
-    "radixquiz": 1.19,
+    "lobshot": 1.04,
+    "hitstand": 1.08,
+    "dicepair": 1.15,
+    "horsedice": 1.15,
+    "triodice": 1.15,
+    "radixquiz": 1.15,
 }
 # Symbols each program imports, at most.
 IMPORTS = {
-    "lobshot": 30,
-    "hitstand": 26,
-    "dicepair": 26,
-    "horsedice": 26,
-    "triodice": 26,
-    "radixquiz": 26,
+    "lobshot": 27,
+    "hitstand": 23,
+    "dicepair": 23,
+    "horsedice": 23,
+    "triodice": 23,
+    "radixquiz": 23,
 }
 # The rounds of a whole campaign cost on average at most this many times
 # its first rounds.
@@ -106,7 +112,7 @@ def verdicts(f):
     name, failures = f["name"], []
     ratio = f["ir"] / f["c_ir"]
     if ratio > STARTUP[name]:
-        failures.append(f"start-up {ratio:.3f}x the C program's, budget {STARTUP[name]}x")
+        failures.append(f"start-up {ratio:.3f}x its C peer's, budget {STARTUP[name]}x")
     if len(f["imports"]) > IMPORTS[name]:
         failures.append(f"{len(f['imports'])} imports, budget {IMPORTS[name]}: {' '.join(f['imports'])}")
     if "round" in f and f["per_round"] > ROUND * f["round"]:
