@@ -29,7 +29,8 @@ class Program:
     name: str
     executable: Path
     first_prompt: str  # the opening text ends with it
-    campaign: Optional[dict] = None  # see "Adding a game" in README.md
+    campaign: Optional[dict] = None  # see "Adding a game" in HACKING.md
+    budget: Optional[dict] = None
 
     def script(self, rounds):
         """The input of a campaign of `rounds` rounds."""
@@ -44,7 +45,7 @@ def built_programs(build):
         name, executable, folder = line.split("\t")
         facts = json.loads((Path(folder) / "program.json").read_text())
         prompt = transcript.first_prompt(transcript.cases(Path(folder) / "transcripts")).decode()
-        found.append(Program(name, Path(executable), prompt, facts.get("campaign")))
+        found.append(Program(name, Path(executable), prompt, facts.get("campaign"), facts.get("budget")))
     return found
 
 

@@ -32,28 +32,13 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "bench"))
 import measure  # noqa: E402  (bench/measure.py)
 
-# Start-up instructions of each program at most this many times its peer's.
-# The dice games and the quiz meet the end of input at their first question,
-# and their peer is the minimal C program; lobshot's fires its ten shells
-# into the end of input and tells where each landed, and hitstand's builds
-# and shuffles the deck before it asks for a bet, as their games do.
-STARTUP = {
-    "lobshot": 1.04,
-    "hitstand": 1.08,
-    "dicepair": 1.15,
-    "horsedice": 1.15,
-    "triodice": 1.15,
-    "radixquiz": 1.15,
-}
-# Symbols each program imports, at most.
-IMPORTS = {
-    "lobshot": 27,
-    "hitstand": 23,
-    "dicepair": 23,
-    "horsedice": 23,
-    "triodice": 23,
-    "radixquiz": 23,
-}
+# Each program's budget is in its record (program.json): its start-up
+# instructions at most `startup` times its peer's, at most `imports`
+# symbols imported, and its web module at most `module` bytes. The dice
+# games and the quiz meet the end of input at their first question, and
+# their peer is the minimal C program; lobshot's fires its ten shells into
+# the end of input and tells where each landed, and hitstand's builds and
+# shuffles the deck before it asks for a bet, as their games do.
 # The rounds of a whole campaign cost on average at most this many times
 # its first rounds.
 ROUND = 1.10
@@ -100,7 +85,7 @@ def per_round(program, clock_library, work):
 def measure_program(program, build, clock_library):
     work = Path(build) / "budget" / program.name
     work.mkdir(parents=True, exist_ok=True)
-    figures = {"name": program.name, "imports": measure.imports(program.executable)}
+    figures = {"name": program.name, "budget": program.budget, "imports": measure.imports(program.executable)}
     figures["ir"], figures["c_ir"] = startup(program, build, work)
     if program.campaign:
         figures["round"], figures["per_round"], figures["played"] = per_round(program, clock_library, work)
@@ -109,12 +94,14 @@ def measure_program(program, build, clock_library):
 
 def verdicts(f):
     """The failures of one program's figures."""
-    name, failures = f["name"], []
+    budget, failures = f["budget"], []
+    if budget is None:
+        return ["its program.json states no budget"]
     ratio = f["ir"] / f["c_ir"]
-    if ratio > STARTUP[name]:
-        failures.append(f"start-up {ratio:.3f}x its C peer's, budget {STARTUP[name]}x")
-    if len(f["imports"]) > IMPORTS[name]:
-        failures.append(f"{len(f['imports'])} imports, budget {IMPORTS[name]}: {' '.join(f['imports'])}")
+    if ratio > budget["startup"]:
+        failures.append(f"start-up {ratio:.3f}x its C peer's, budget {budget['startup']}x")
+    if len(f["imports"]) > budget["imports"]:
+        failures.append(f"{len(f['imports'])} imports, budget {budget['imports']}: {' '.join(f['imports'])}")
     if "round" in f and f["per_round"] > ROUND * f["round"]:
         failures.append(f"{f['per_round']:,.0f} instructions per round over {f['played']} rounds, "
                         f"{f['per_round'] / f['round']:.3f}x the first rounds' {f['round']:,.0f}, budget {ROUND}x")
