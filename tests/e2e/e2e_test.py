@@ -22,7 +22,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import transcript  # noqa: E402  (tests/transcript.py)
-from running import (DEADLINE, asleep, at_clock, on_a_terminal, read_exactly, read_ready,  # noqa: E402
+from running import (DEADLINE, STOP_MESSAGE, asleep, at_clock, on_a_terminal, read_exactly, read_ready,  # noqa: E402
                      read_to_end, read_until, until)
 import running  # noqa: E402
 
@@ -37,7 +37,6 @@ with open(os.path.join(FOLDER, "program.json")) as facts:
     INFO = {key: value.encode() if isinstance(value, str) else value for key, value in json.load(facts).items()}
 INFO["first_prompt"] = transcript.first_prompt(transcript.cases(TRANSCRIPTS_DIR))
 BUFFER = running.buffer_size()
-STOP_MESSAGE = re.compile(rb"Runtime error (\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}\.\n\Z")
 
 
 def transcripts():

@@ -13,7 +13,6 @@ import fcntl
 import json
 import os
 import pty
-import re
 import resource
 import signal
 import subprocess
@@ -24,8 +23,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import transcript  # noqa: E402  (tests/transcript.py)
-from running import (DEADLINE, asleep, at_clock, exit_code, on_a_terminal, read_to_end,  # noqa: E402
-                     read_until, until)
+from running import (DEADLINE, STOP_MESSAGE, as_a_shell_leaves_them, asleep, at_clock, exit_code,  # noqa: E402
+                     on_a_terminal, read_to_end, read_until, until)
 import running  # noqa: E402
 
 PROGRAM, EXECUTABLE, FOLDER = sys.argv[1:4]
@@ -40,16 +39,8 @@ READS_A_NUMBER = FACTS["to_a_number"] is not None
 INFO = dict(before=(FACTS["to_a_number"] or "").encode(), again=FACTS["again"].encode(),
             first_prompt=transcript.first_prompt(transcript.cases(os.path.join(FOLDER, "transcripts"))))
 FIXED_CLOCK = at_clock()
-STOP_MESSAGE = re.compile(rb"Runtime error \d{3} at [0-9A-F]{4}:[0-9A-F]{4}\.\n\Z")
 BUFFERSIZE = running.buffer_size()
 RACES = 20  # runs of a race whose every outcome is checked
-
-
-def as_a_shell_leaves_them():
-    """The signals the program meets at their default dispositions, whatever
-    the test runner ignores."""
-    for number in (signal.SIGINT, signal.SIGPIPE, signal.SIGXFSZ):
-        signal.signal(number, signal.SIG_DFL)
 
 
 def start(stdin, stdout, **options):

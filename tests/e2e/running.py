@@ -10,12 +10,22 @@ prints the size of the console's output buffer, and CLOCK_LIBRARY, the
 library that sets a program's clock (tests/support/clock_readings.c).
 """
 import os
+import re
 import select
 import signal
 import subprocess
 import time
 
 DEADLINE = 60.0  # seconds for what takes milliseconds
+# A stop message at the end of the output, with its error number.
+STOP_MESSAGE = re.compile(rb"Runtime error (\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}\.\n\Z")
+
+
+def as_a_shell_leaves_them():
+    """The signals the program meets at their default dispositions, whatever
+    the test runner ignores."""
+    for number in (signal.SIGINT, signal.SIGPIPE, signal.SIGXFSZ, signal.SIGALRM):
+        signal.signal(number, signal.SIG_DFL)
 
 
 def buffer_size():

@@ -21,7 +21,6 @@ import json
 import os
 import pty
 import pwd
-import re
 import shlex
 import shutil
 import signal
@@ -33,7 +32,7 @@ import termios
 import time
 import unittest
 
-from running import at_clock
+from running import DEADLINE, STOP_MESSAGE, as_a_shell_leaves_them, at_clock
 
 PROGRAM, EXECUTABLE, FOLDER = sys.argv[1:4]
 EXECUTABLE = os.path.realpath(EXECUTABLE)
@@ -47,14 +46,7 @@ BEFORE = (FACTS["to_a_number"] or "").encode()
 AGAIN = FACTS["again"].encode()
 FLOOD = BEFORE + AGAIN * 3000  # far more output than any pipe, socket or terminal holds
 FIXED_CLOCK = at_clock()
-STOP_MESSAGE = re.compile(rb"Runtime error (\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}\.\n\Z")
-DEADLINE = 60.0  # seconds for anything that takes milliseconds on an idle machine
 OWNER, PLAYER = "games", "nobody"  # a terminal's owner, and the other user who plays on it
-
-
-def as_a_shell_leaves_them():
-    for number in (signal.SIGINT, signal.SIGPIPE, signal.SIGXFSZ, signal.SIGALRM):
-        signal.signal(number, signal.SIG_DFL)
 
 
 def as_user(name):
