@@ -50,6 +50,11 @@ inline constexpr int INTERRUPTED = 255;
 // The largest whole number ReadInt can deliver: it keeps 16 bits.
 inline constexpr std::int16_t MAXINT = 32767;
 
+// What the stop's jump asks of the state a game keeps in its main block's
+// frame: nothing to destroy, as the jump runs no destructor.
+template <typename State>
+concept LeftByTheStop = std::is_trivially_destructible_v<State>;
+
 // A yes/no answer is its line's first character: "y" or "Y" is yes, any
 // other character no.
 constexpr bool IsYes(char answer) { return answer == 'y' || answer == 'Y'; }
@@ -115,10 +120,13 @@ class Console {
   double Real(double value, Where where = Where::current());
 
   [[noreturn]] void StopWithError(std::uint16_t code, Where where = Where::current());
-  // Runs body() and gives true when the stop ended it, with EXITCODE set;
-  // false when it returned. The stop jumps back here once its message is
-  // out: the programs keep their state in static storage and their locals
-  // trivial, so the frames it leaves have nothing to clean up, and the
+  // Runs body() and gives true when the stop or the interrupt ended it,
+  // with EXITCODE set; false when it returned. The stop jumps back here
+  // once its message is out, and the interrupt once the output has what it
+  // takes, from the console's own calls and never from a signal handler.
+  // The jump runs no destructor of the frames it leaves, so none of them may
+  // have one to run: the console's locals are numbers and characters, and a
+  // game's state, a local of its main block, is LeftByTheStop. So the
   // programs need no exceptions, nor the runtime that carries them.
   template <typename Body>
   bool Stopped(Body&& body) {
@@ -127,7 +135,8 @@ class Console {
   }
   // The normal end: the buffered output goes out. Output lost there is no
   // success: the failure's code, as in play, becomes the exit code, with no
-  // message, since the output has just failed.
+  // message, since the output has just failed. The interrupt may still come
+  // here, so it runs inside Stopped.
   void Finish();
 
   // Whether the program ended through the stop and its message has been

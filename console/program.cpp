@@ -52,7 +52,10 @@ int Answer(const char* argument, const Record& record) {
 }  // namespace
 
 int RunToExit(Console& console, Chance& chance, Program program) {
-  if (!console.Stopped([&] { program(console, chance); })) console.Finish();
+  console.Stopped([&] {
+    program(console, chance);
+    console.Finish();
+  });
   return console.EXITCODE;
 }
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: BSD-2-Clause
 #include "console/streams.h"
 
+#include <fcntl.h>
 #include <poll.h>
-#include <setjmp.h>
 #include <sys/stat.h>
-#include <sys/time.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,94 +14,94 @@ namespace console {
 
 namespace {
 
+// The keyboard interrupt is let in only while a stream's system call or its
+// wait runs, and held off everywhere else, so a buffer is never caught half
+// written. Its handler only notes it: nothing jumps, and the call it comes
+// in returns (no SA_RESTART), with the bytes it has moved. The one moment
+// the handler cannot reach is the interrupt that comes after the call is
+// decided on and before it begins to wait: a timer then repeats the
+// interrupt every TICK until the program ends, and the repeat breaks the
+// wait off. The timer sends SIGINT itself, so SIGALRM and whatever the
+// program was started with for it are never touched.
 volatile std::sig_atomic_t interrupted = 0;
-bool interruptible = false;  // the handler is installed and SIGINT blocked
-sigset_t waitMask;           // the signal mask inside a stream's system calls
-sigset_t heldMask;           // the signal mask otherwise: SIGINT blocked
+volatile std::sig_atomic_t ticking = 0;  // the timer has been set going
 
-sigjmp_buf readInterrupted;  // where a read goes when the interrupt comes in it
-volatile std::sig_atomic_t reading = 0;
+// Set once, before the handler is installed, and never after: the handler
+// reads them without a race.
+bool interruptible = false;  // the handler is installed and SIGINT held off
+bool timed = false;          // the timer could be had
+timer_t ticker;
+sigset_t waitMask;  // the signal mask inside a stream's calls: SIGINT let in
+sigset_t heldMask;  // everywhere else: SIGINT held off
 
-// Once the interrupt has come, a write that waits for room is broken off
-// this often. The interrupt may come just before a write begins, which then
-// has nothing else to end its wait; and every write after it is to take
-// only what the output accepts at once.
-constexpr suseconds_t BREAKEVERY = 10000;  // microseconds
-
-void BreakOff(int) {}
-
-void BreakWritesFromNowOn() {
-  struct sigaction handler {};
-  handler.sa_handler = BreakOff;  // without SA_RESTART: the write returns
-  sigemptyset(&handler.sa_mask);
-  sigaction(SIGALRM, &handler, nullptr);
-  const itimerval every{{0, BREAKEVERY}, {0, BREAKEVERY}};
-  setitimer(ITIMER_REAL, &every, nullptr);
-}
+constexpr long TICK = 10'000'000;  // nanoseconds
 
 void OnInterrupt(int) {
+  const int saved = errno;
+  if (timed && ticking == 0) {
+    ticking = 1;
+    constexpr itimerspec every{{0, TICK}, {0, TICK}};
+    timer_settime(ticker, 0, &every, nullptr);
+  }
   interrupted = 1;
-  BreakWritesFromNowOn();
-  if (reading != 0) siglongjmp(readInterrupted, 1);
+  errno = saved;
 }
 
-// The interrupt wins over whatever a read or write did when it came, taken
-// in a wait or held off since.
-IoResult Checked(IoResult result) {
-  if (InterruptArrived()) result.error = EINTR;
-  return result;
+// Whether the descriptor is open for the transfer: poll would wait for ever
+// on one that is not, while its call fails at once.
+bool OpenFor(int fd, short events) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0) return true;  // closed: poll reports it at once
+  const int access = flags & O_ACCMODE;
+  return access == O_RDWR || access == (events == POLLIN ? O_RDONLY : O_WRONLY);
 }
 
-// Waits until fd is ready for `events`, letting the interrupt in meanwhile;
-// false once it has come. Errors of the fd are left to the read or write.
-bool AwaitReady(int fd, short events) {
+// Whether fd is ready for `events`. Before the interrupt it is waited for,
+// with the interrupt let in for the wait alone and atomically with it, so
+// that it cannot slip in between the look and the wait: false when it
+// comes. After the interrupt nothing waits: fd is looked at as it is now.
+bool Ready(int fd, short events) {
   pollfd wanted{fd, events, 0};
-  while (interrupted == 0) {
+  constexpr timespec now{0, 0};
+  for (;;) {
+    if (interrupted != 0) return ppoll(&wanted, 1, &now, nullptr) > 0;
     if (ppoll(&wanted, 1, nullptr, interruptible ? &waitMask : nullptr) >= 0 || errno != EINTR) return true;
   }
-  return false;
 }
 
-// One system read, retried when a signal other than the interrupt breaks
-// in. Input shared with a program that made it non-blocking (the flag
-// belongs to the description, not to us) is waited for, as a blocking read
-// would wait.
-IoResult ReadOnce(int fd, std::span<char> into) {
-  for (;;) {
-    const ssize_t count = read(fd, into.data(), into.size());
-    if (count >= 0) return {static_cast<std::size_t>(count), 0};
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      pollfd wanted{fd, POLLIN, 0};
-      ppoll(&wanted, 1, nullptr, nullptr);
-    } else if (errno != EINTR) {
-      return {0, errno};
-    }
-  }
+// Whether a stream's call may begin. Before the interrupt it begins at once
+// where the timer stands by to break off a wait; without the timer, only
+// once fd is ready, so that a full pipe, say, is waited for where the
+// interrupt reaches the wait. After the interrupt, only on an fd ready now.
+bool MayBegin(int fd, short events) {
+  if (!interruptible) return true;
+  if (interrupted == 0 && (timed || !OpenFor(fd, events))) return true;
+  return Ready(fd, events);
 }
 
-// One system write, with the interrupt let in: the write takes what the
-// output has room for and, where it must wait for more, returns at the
-// interrupt with what it has taken. No count is ever lost, as the handler
-// only notes the interrupt. Any other interruption is retried. Neither the
-// description, which fd shares with the shell and every other writer, nor
-// its flags are touched: a pipe, a terminal or a socket of another user
-// cannot be opened anew, and one opened through /proc may not be fd's file.
-IoResult WriteOnce(int fd, std::span<const char> bytes) {
-  if (interruptible) sigprocmask(SIG_SETMASK, &waitMask, nullptr);  // an interrupt held off comes in here
-  IoResult result;
+// One system call of a stream, which fd is to be ready for with `events`,
+// with the interrupt let in. It is retried when another signal breaks in,
+// and an fd that a program sharing it made non-blocking (the flag belongs
+// to the description, not to us) is waited for, as a blocking call would
+// wait. Gives the bytes moved and the error: EINTR once the interrupt has
+// come, in the call or before it. Neither the description, which fd shares
+// with the shell and every other user, nor its flags are touched.
+template <typename Call>
+IoResult Transfer(int fd, short events, Call call) {
   for (;;) {
-    const ssize_t count = write(fd, bytes.data(), bytes.size());
-    if (count >= 0) {
-      result = {static_cast<std::size_t>(count), 0};
-      break;
-    }
-    if (errno != EINTR || interrupted != 0) {
-      result = {0, errno};
-      break;
+    if (!MayBegin(fd, events)) return {0, EINTR};
+    const bool beforeTheInterrupt = interrupted == 0;
+    if (interruptible) sigprocmask(SIG_SETMASK, &waitMask, nullptr);  // an interrupt held off comes in here
+    const ssize_t count = beforeTheInterrupt && interrupted != 0 ? -1 : call();
+    const int error = interrupted != 0 ? EINTR : errno;
+    if (interruptible) sigprocmask(SIG_SETMASK, &heldMask, nullptr);
+    if (count >= 0) return {static_cast<std::size_t>(count), interrupted != 0 ? EINTR : 0};
+    if (error == EAGAIN || error == EWOULDBLOCK) {
+      if (!Ready(fd, events)) return {0, EINTR};
+    } else if (error != EINTR || interrupted != 0) {
+      return {0, error};
     }
   }
-  if (interruptible) sigprocmask(SIG_SETMASK, &heldMask, nullptr);
-  return result;
 }
 
 bool OnCharacterDevice(int fd) {
@@ -111,7 +111,7 @@ bool OnCharacterDevice(int fd) {
 
 }  // namespace
 
-// An interrupt held off since the last wait is let in: a pending signal
+// An interrupt held off since the last call is let in: a pending signal
 // that is unblocked is delivered before sigprocmask returns.
 bool InterruptArrived() {
   if (interrupted == 0 && interruptible) {
@@ -129,10 +129,10 @@ void InstallSignalHandling() {
   struct sigaction current {};
   sigaction(SIGINT, nullptr, &current);
   if (current.sa_handler == SIG_IGN) return;  // started immune to it, as in the background
-  struct sigaction handler {};
-  handler.sa_handler = OnInterrupt;
-  sigemptyset(&handler.sa_mask);
-  sigaction(SIGINT, &handler, nullptr);
+  sigevent repeat{};
+  repeat.sigev_notify = SIGEV_SIGNAL;
+  repeat.sigev_signo = SIGINT;
+  timed = timer_create(CLOCK_MONOTONIC, &repeat, &ticker) == 0;
   sigset_t interrupt;
   sigemptyset(&interrupt);
   sigaddset(&interrupt, SIGINT);
@@ -140,44 +140,31 @@ void InstallSignalHandling() {
   heldMask = waitMask;
   sigaddset(&heldMask, SIGINT);
   sigdelset(&waitMask, SIGINT);
-  sigdelset(&waitMask, SIGALRM);  // it breaks writes off after the interrupt
   interruptible = true;
+  struct sigaction handler {};
+  handler.sa_handler = OnInterrupt;  // without SA_RESTART: the call returns
+  sigemptyset(&handler.sa_mask);
+  sigaction(SIGINT, &handler, nullptr);
 }
 
-// The read itself lets the interrupt in, which jumps out of it. A wait for
-// input to be ready and a read after it would not do: a terminal drops the
-// typed input at the interrupt, and the read would then wait with the
-// interrupt held off. What a read brought just before the jump is dropped,
-// as the program ends.
 IoResult FdSource::Read(std::span<char> into) {
-  if (!interruptible) return Checked(ReadOnce(fd_, into));
-  if (sigsetjmp(readInterrupted, 1) != 0) return {0, EINTR};  // with SIGINT blocked again
-  reading = 1;
-  sigprocmask(SIG_SETMASK, &waitMask, nullptr);
-  const IoResult result = ReadOnce(fd_, into);
-  sigprocmask(SIG_SETMASK, &heldMask, nullptr);
-  reading = 0;
-  return Checked(result);
+  return Transfer(fd_, POLLIN, [&] { return read(fd_, into.data(), into.size()); });
 }
 
 FdSink::FdSink(int fd) : fd_(fd), characterDevice_(OnCharacterDevice(fd)) {}
 
 // A part written is followed by the rest, as a terminal suspended in its
 // wait returns with part of a write, and a file that took part of a write
-// fails the next one. Output shared with a program that made it
-// non-blocking is waited for, as a blocking write would wait.
+// fails the next one.
 IoResult FdSink::Write(std::span<const char> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const IoResult result = WriteOnce(fd_, bytes.subspan(done));
+    const std::span<const char> rest = bytes.subspan(done);
+    const IoResult result = Transfer(fd_, POLLOUT, [&] { return write(fd_, rest.data(), rest.size()); });
     done += result.count;
-    if (result.error == EAGAIN || result.error == EWOULDBLOCK) {
-      if (!AwaitReady(fd_, POLLOUT)) return {done, EINTR};
-    } else if (result.error != 0 || result.count == 0) {
-      return Checked({done, result.error});
-    }
+    if (result.error != 0 || result.count == 0) return {done, result.error};
   }
-  return Checked({done, 0});
+  return {done, 0};
 }
 
 }  // namespace console

@@ -70,7 +70,8 @@ namespace console {
 // SIGXFSZ so that a write to a pipe without a reader, or past the file size
 // limit, reports its error instead of killing the process. The interrupt is
 // taken only inside a stream's system calls, so a buffer is never caught
-// half written.
+// half written. A program started with SIGINT ignored keeps it ignored; no
+// other signal's disposition or mask is changed.
 void InstallSignalHandling();
 
 // Whether the keyboard interrupt has come, in a wait or since.

@@ -40,6 +40,7 @@ struct Game {
   void Settle();
   void Session();
 };
+static_assert(console::LeftByTheStop<Game>);
 
 void Play(console::Console& con, console::Chance& chance);
 

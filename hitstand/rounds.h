@@ -30,6 +30,7 @@ struct Game : Cards {
   void Deal(HAND& AHAND, std::int16_t SLOT);
   void PlayRounds();
 };
+static_assert(console::LeftByTheStop<Game>);
 
 void Play(console::Console& con, console::Chance& chance);
 

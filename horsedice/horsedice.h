@@ -41,6 +41,7 @@ struct Game {
   void SETUPBOARD();
   void Race();
 };
+static_assert(console::LeftByTheStop<Game>);
 
 void Play(console::Console& con, console::Chance& chance);
 

@@ -31,6 +31,7 @@ struct Game {
   void FIRE();
   void Campaign();
 };
+static_assert(console::LeftByTheStop<Game>);
 
 void Play(console::Console& con, console::Chance& chance);
 

@@ -55,6 +55,7 @@ struct Game {
   void Drill();
   void Quiz();
 };
+static_assert(console::LeftByTheStop<Game>);
 
 void Play(console::Console& con, console::Chance& chance);
 

@@ -150,6 +150,9 @@ TEST(ReadReal, AcceptsDecimalAndExponentForms) {
       {"200000000000000000000000000000000000000E-10", 0, true},
       {"20000000000000000000000000000000000000E-10", 2e27, false},
       {"1E-63", 0, false},      {"1E-64", 0, true},     {"1E63", 0, true},
+      // The exponent's own bound, where the power of ten is in range.
+      {"0.00000000000000000000000001E63", 1e37, false},
+      {"0.00000000000000000000000001E64", 0, true},
       // A zero, too, must have its power of ten (the exponent less the
       // digits after the point) from -74 to 38.
       {"0E38", 0, false},       {"0.00000000000E-63", 0, false},   {".0E39", 0, false},
