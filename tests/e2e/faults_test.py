@@ -7,7 +7,6 @@ with the end of the input, output that fails at the normal end.
 Run as: faults_test.py PROGRAM EXECUTABLE FOLDER, the folder holding the
 program's program.json, with the environment running.py describes.
 """
-import array
 import errno
 import fcntl
 import json
@@ -23,8 +22,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import transcript  # noqa: E402  (tests/transcript.py)
-from running import (DEADLINE, STOP_MESSAGE, as_a_shell_leaves_them, asleep, at_clock, exit_code,  # noqa: E402
-                     on_a_terminal, read_to_end, read_until, until)
+from running import (DEADLINE, STOP_MESSAGE, as_a_shell_leaves_them, asleep, at_clock, bytes_unread,  # noqa: E402
+                     exit_code, on_a_terminal, read_to_end, read_until, until)
 import running  # noqa: E402
 
 PROGRAM, EXECUTABLE, FOLDER = sys.argv[1:4]
@@ -69,13 +68,6 @@ def output_of(given):
 def flood():
     """Input that makes the program write far more than a pipe holds."""
     return INFO["before"] + INFO["again"] * 3000
-
-
-def bytes_unread(fd):
-    """The bytes a read of the pipe or terminal fd would find."""
-    count = array.array("i", [0])
-    fcntl.ioctl(fd, termios.FIONREAD, count)
-    return count[0]
 
 
 def terminal_of(pid):

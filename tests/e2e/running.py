@@ -9,11 +9,14 @@ The build gives two paths in the environment: BUFFERSIZE_PROGRAM, which
 prints the size of the console's output buffer, and CLOCK_LIBRARY, the
 library that sets a program's clock (tests/support/clock_readings.c).
 """
+import array
+import fcntl
 import os
 import re
 import select
 import signal
 import subprocess
+import termios
 import time
 
 DEADLINE = 60.0  # seconds for what takes milliseconds
@@ -63,6 +66,13 @@ def asleep(pid):
     a program whose output has room, its input."""
     with open(f"/proc/{pid}/stat") as stat:
         return stat.read().rpartition(")")[2].split()[0] == "S"
+
+
+def bytes_unread(fd):
+    """The bytes a read of the pipe or terminal fd would find."""
+    count = array.array("i", [0])
+    fcntl.ioctl(fd, termios.FIONREAD, count)
+    return count[0]
 
 
 def read_until(fd, wanted):
