@@ -21,13 +21,6 @@ class Clock {
   ~Clock() = default;
 };
 
-// The local time of day of the host.
-class SystemClock final : public Clock {
- public:
-  SystemClock();  // loads the time zone once, so that later readings never allocate
-  TimeOfDay Now() override;
-};
-
 // The pseudo-random generator every program draws its chance events from: a
 // 32-bit linear congruential seed, seeded from the clock.
 class Chance {

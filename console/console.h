@@ -10,7 +10,7 @@
 #include <setjmp.h>
 
 #include "console/shortstring.h"
-#include "console/streams.h"
+#include "console/io.h"
 
 namespace console {
 

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: BSD-2-Clause
 #include "console/program.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <initializer_list>
 
@@ -12,10 +10,9 @@ namespace {
 
 constexpr std::string_view OPTIONS = " [--help | --version]\n";
 
-// Writes the pieces to fd in turn; gives 0, or the system's error number
-// when it refuses them.
-int WriteAll(int fd, std::initializer_list<std::string_view> pieces) {
-  FdSink sink(fd);
+// Writes the pieces to the sink in turn; gives 0, or the system's error
+// number when it refuses them.
+int WriteAll(ByteSink& sink, std::initializer_list<std::string_view> pieces) {
   for (std::string_view piece : pieces) {
     while (!piece.empty()) {
       const IoResult result = sink.Write(piece);
@@ -36,19 +33,6 @@ bool IsOption(const char* argument, std::string_view option) {
   return *argument == '\0';
 }
 
-// The answer to a command line: what it asks for is written out, and the
-// exit status given.
-int Answer(const char* argument, const Record& record) {
-  if (IsOption(argument, "--help")) {
-    return WriteAll(STDOUT_FILENO, {"usage: ", record.name, OPTIONS, record.help, "\n"});
-  }
-  if (IsOption(argument, "--version")) {
-    return WriteAll(STDOUT_FILENO, {record.name, " (consolegames) ", CONSOLEGAMES_VERSION, "\n"});
-  }
-  WriteAll(STDERR_FILENO, {"usage: ", record.name, OPTIONS});
-  return 2;
-}
-
 }  // namespace
 
 int RunToExit(Console& console, Chance& chance, Program program) {
@@ -59,19 +43,16 @@ int RunToExit(Console& console, Chance& chance, Program program) {
   return console.EXITCODE;
 }
 
-int Main(int argc, char* argv[], const Record& record, Program program) {
-  if (argc > 1) return Answer(argc == 2 ? argv[1] : "", record);  // one argument at most
-  InstallSignalHandling();
-  FdSource input(STDIN_FILENO);
-  FdSink output(STDOUT_FILENO);
-  SystemClock clock;
-  Console console(input, output);
-  console.MODULE = record.module;
-  Chance chance(clock);
-  const int code = RunToExit(console, chance, program);
-  // An interrupt held off since the last read or write still ends it as
-  // one, unless a stop has told its code already.
-  return InterruptArrived() && !console.StopMessageWritten() ? INTERRUPTED : code;
+int AnswerArguments(int argc, char* argv[], const Record& record, ByteSink& output, ByteSink& errors) {
+  const char* argument = argc == 2 ? argv[1] : "";  // one argument at most
+  if (IsOption(argument, "--help")) {
+    return WriteAll(output, {"usage: ", record.name, OPTIONS, record.help, "\n"});
+  }
+  if (IsOption(argument, "--version")) {
+    return WriteAll(output, {record.name, " (consolegames) ", CONSOLEGAMES_VERSION, "\n"});
+  }
+  WriteAll(errors, {"usage: ", record.name, OPTIONS});
+  return 2;
 }
 
 }  // namespace console

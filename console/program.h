@@ -6,6 +6,7 @@
 
 #include "console/chance.h"
 #include "console/console.h"
+#include "console/io.h"
 
 namespace console {
 
@@ -23,11 +24,16 @@ struct Record {
 // Runs a program to its end, normal or stop, and gives its exit code.
 int RunToExit(Console& console, Chance& chance, Program program);
 
-// The body of main(). Without arguments it runs the program on the standard
-// input and output of the process and the host's clock, under the module
-// number of its record, with the keyboard interrupt ending it. "--help" writes the usage line and the help sentence,
-// "--version" the name and version, both on standard output with status 0;
-// any other command line gets the usage line on standard error, status 2.
+// The answer to a command line with arguments: "--help" writes the usage
+// line and the help sentence, "--version" the name and version, both on
+// `output` with status 0 (or the system's error number when it refuses
+// them); any other command line gets the usage line on `errors`, status 2.
+int AnswerArguments(int argc, char* argv[], const Record& record, ByteSink& output, ByteSink& errors);
+
+// The body of main(), which each platform's layer gives. Without arguments
+// it runs the program on the standard input and output of the process and
+// the host's clock, under the module number of its record, with the
+// keyboard interrupt ending it; with arguments it answers them.
 int Main(int argc, char* argv[], const Record& record, Program program);
 
 }  // namespace console

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "console/program.h"
-#include "console/streams.h"
+#include "console/io.h"
 #include "tests/support/script.h"
 
 namespace fuzz {

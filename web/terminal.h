@@ -2,7 +2,7 @@
 #pragma once
 
 #include "console/chance.h"
-#include "console/streams.h"
+#include "console/io.h"
 
 namespace web {
 

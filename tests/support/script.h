@@ -12,7 +12,7 @@
 
 #include "console/chance.h"
 #include "console/program.h"
-#include "console/streams.h"
+#include "console/io.h"
 
 namespace script {
 

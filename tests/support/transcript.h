@@ -48,7 +48,7 @@
 
 #include "console/chance.h"
 #include "console/program.h"
-#include "console/streams.h"
+#include "console/io.h"
 #include "tests/support/script.h"
 
 namespace transcript {

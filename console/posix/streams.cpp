@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-2-Clause
-#include "console/streams.h"
+#include "console/posix/streams.h"
 
 #include <fcntl.h>
 #include <poll.h>

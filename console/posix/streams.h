@@ -1,40 +1,12 @@
 // SPDX-License-Identifier: BSD-2-Clause
 #pragma once
 
-#include <cstddef>
-#include <span>
+// The console on a POSIX system: the standard descriptors of the process and
+// the keyboard interrupt.
+
+#include "console/io.h"
 
 namespace console {
-
-// Outcome of a read or write: the bytes moved, and the system's error
-// number that ended it (0 when there is none). EINTR stands for the keyboard
-// interrupt, which ends the program.
-struct IoResult {
-  std::size_t count = 0;
-  int error = 0;
-};
-
-// Where the console's input comes from. One call is one system read; a
-// result of no bytes and no error is the end of the input.
-class ByteSource {
- public:
-  virtual IoResult Read(std::span<char> into) = 0;
-
- protected:
-  ~ByteSource() = default;
-};
-
-// Where the console's output goes. One call writes the bytes out as one,
-// and may accept fewer of them than it was given, as a full file does.
-class ByteSink {
- public:
-  virtual IoResult Write(std::span<const char> bytes) = 0;
-  // A terminal or another character device sees every write statement at once.
-  virtual bool IsCharacterDevice() const = 0;
-
- protected:
-  ~ByteSink() = default;
-};
 
 // Standard input and output of the process. A read or write reports EINTR
 // once the keyboard interrupt has come, in its wait or before it; any other
@@ -61,10 +33,6 @@ class FdSink final : public ByteSink {
   int fd_;
   bool characterDevice_;
 };
-
-}  // namespace console
-
-namespace console {
 
 // Lets the keyboard interrupt reach the fd streams, and ignores SIGPIPE and
 // SIGXFSZ so that a write to a pipe without a reader, or past the file size

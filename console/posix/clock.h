@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: BSD-2-Clause
+#pragma once
+
+#include "console/chance.h"
+
+namespace console {
+
+// The local time of day of the host.
+class SystemClock final : public Clock {
+ public:
+  SystemClock();  // loads the time zone once, so that later readings never allocate
+  TimeOfDay Now() override;
+};
+
+}  // namespace console
