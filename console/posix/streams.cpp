@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/select.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -56,16 +57,33 @@ bool OpenFor(int fd, short events) {
   return access == O_RDWR || access == (events == POLLIN ? O_RDONLY : O_WRONLY);
 }
 
+// Waits until fd is ready for `events` (POLLIN or POLLOUT) or `timeout`
+// has passed (nullptr: however long it takes), with the signal mask `mask`
+// (nullptr: as it is) for the wait alone, set atomically with it. Gives
+// what ppoll gives. Where there is no ppoll, POSIX's pselect waits as
+// atomically.
+int Poll(int fd, short events, const timespec* timeout, const sigset_t* mask) {
+#ifdef CONSOLE_HAVE_PPOLL
+  pollfd wanted{fd, events, 0};
+  return ppoll(&wanted, 1, timeout, mask);
+#else
+  fd_set wanted;
+  FD_ZERO(&wanted);
+  FD_SET(fd, &wanted);
+  return pselect(fd + 1, events == POLLIN ? &wanted : nullptr, events == POLLOUT ? &wanted : nullptr, nullptr,
+                 timeout, mask);
+#endif
+}
+
 // Whether fd is ready for `events`. Before the interrupt it is waited for,
 // with the interrupt let in for the wait alone and atomically with it, so
 // that it cannot slip in between the look and the wait: false when it
 // comes. After the interrupt nothing waits: fd is looked at as it is now.
 bool Ready(int fd, short events) {
-  pollfd wanted{fd, events, 0};
   constexpr timespec now{0, 0};
   for (;;) {
-    if (interrupted != 0) return ppoll(&wanted, 1, &now, nullptr) > 0;
-    if (ppoll(&wanted, 1, nullptr, interruptible ? &waitMask : nullptr) >= 0 || errno != EINTR) return true;
+    if (interrupted != 0) return Poll(fd, events, &now, nullptr) > 0;
+    if (Poll(fd, events, nullptr, interruptible ? &waitMask : nullptr) >= 0 || errno != EINTR) return true;
   }
 }
 
