@@ -14,37 +14,76 @@ add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=
 separate_arguments(ENVIRONMENT_CPPFLAGS UNIX_COMMAND "$ENV{CPPFLAGS}")
 add_compile_options(${ENVIRONMENT_CPPFLAGS})
 
+# A flag is given only to a toolchain that takes it, and the configuration
+# names every one left out, so that a build on another system or with
+# another toolchain says what hardening it lacks instead of failing or
+# keeping quiet. add_taken_compile_options(<why> <flag>...) and
+# add_taken_link_options(<why> <flag>...) add them to the whole build;
+# taken_link_options(<out> <why> <flag>...) gives those a linker takes.
+include(CheckCXXCompilerFlag)
+include(CheckLinkerFlag)
+function(add_taken_compile_options why)
+  foreach(flag IN LISTS ARGN)
+    string(MAKE_C_IDENTIFIER "HAVE${flag}" taken)
+    check_cxx_compiler_flag(${flag} ${taken})
+    if(${taken})
+      add_compile_options(${flag})
+    else()
+      message(STATUS "Left out ${why}: the compiler does not take ${flag}")
+    endif()
+  endforeach()
+endfunction()
+function(taken_link_options out why)
+  set(flags)
+  foreach(flag IN LISTS ARGN)
+    string(MAKE_C_IDENTIFIER "HAVE_LINK${flag}" taken)
+    check_linker_flag(CXX ${flag} ${taken})
+    if(${taken})
+      list(APPEND flags ${flag})
+    else()
+      message(STATUS "Left out ${why}: the linker does not take ${flag}")
+    endif()
+  endforeach()
+  set(${out} ${flags} PARENT_SCOPE)
+endfunction()
+function(add_taken_link_options why)
+  taken_link_options(flags "${why}" ${ARGN})
+  add_link_options(${flags})
+endfunction()
+
 # The hardening of dpkg-buildflags' hardening=+all, also where no flags are
 # given: stack protector, fortified calls, position-independent programs,
-# read-only relocations bound at start. The sanitized builds keep to their
+# read-only relocations bound at start, and stack clash and control-flow
+# protection where the target has them. The sanitized builds keep to their
 # own checks, which fortified calls would take over.
 option(HARDENING "Build with stack protector, fortified calls, PIE and full RELRO" ON)
 if(HARDENING AND NOT (SANITIZE OR FUZZING))
   include(CheckPIESupported)
   check_pie_supported()
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
-  add_compile_options(-fstack-protector-strong)
-  # Stack clash and control-flow protection, where the target has them.
-  include(CheckCXXCompilerFlag)
-  foreach(flag -fstack-clash-protection -fcf-protection)
-    string(MAKE_C_IDENTIFIER "HAVE${flag}" supported)
-    check_cxx_compiler_flag(${flag} ${supported})
-    if(${supported})
-      add_compile_options(${flag})
-    endif()
-  endforeach()
+  add_taken_compile_options("hardening" -fstack-protector-strong -fstack-clash-protection -fcf-protection)
   # Fortification works only in optimized code, and a level given by the
   # distribution stays as it is.
   if(NOT "$ENV{CPPFLAGS} ${CMAKE_CXX_FLAGS}" MATCHES "_FORTIFY_SOURCE")
     add_compile_options($<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
   endif()
-  add_link_options(LINKER:-z,relro LINKER:-z,now)
+  add_taken_link_options("hardening" LINKER:-z,relro LINKER:-z,now)
 endif()
 
 # The C++ runtime linked in statically starts the programs faster (see
 # bench/run); a distribution that links it as a shared library, as Debian
 # does, turns this off.
 option(STATIC_CXX_RUNTIME "Link the C++ runtime into the programs" ON)
+
+# PROGRAM_LINK_OPTIONS, how the programs are linked where the linker takes
+# it: what they do not call left out; shared libraries, the math library
+# above all, loaded only into the programs that call them, as each costs
+# start-up time in the loader; and the C++ runtime linked in.
+taken_link_options(PROGRAM_LINK_OPTIONS "from the programs' link" LINKER:--gc-sections LINKER:--as-needed)
+if(STATIC_CXX_RUNTIME)
+  taken_link_options(runtime "the C++ runtime linked in" -static-libstdc++ -static-libgcc)
+  list(APPEND PROGRAM_LINK_OPTIONS ${runtime})
+endif()
 
 # build/cflags.txt: how this build compiles and links a C program, one flag
 # a line after "compile " or "link ", for the minimal C programs that
