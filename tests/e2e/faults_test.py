@@ -24,7 +24,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import transcript  # noqa: E402  (tests/transcript.py)
 from running import (DEADLINE, STOP_MESSAGE, as_a_shell_leaves_them, asleep, at_clock, exit_code,  # noqa: E402
-                     on_a_terminal, read_to_end, read_until, until)
+                     on_a_terminal, preloaded, read_to_end, read_until, until)
 import running  # noqa: E402
 
 PROGRAM, EXECUTABLE, FOLDER = sys.argv[1:4]
@@ -143,7 +143,8 @@ class TheInterruptWithTheEndOfInput(unittest.TestCase):
         # The library sends the interrupt in the moment after the read has
         # met the end of the input, with the interrupt held off again: a
         # program that only looks for it in its waits ends with 0.
-        at_the_end = dict(FIXED_CLOCK, LD_PRELOAD=FIXED_CLOCK["LD_PRELOAD"] + ":" + os.environ["INTERRUPT_AT_END"])
+        at_the_end = dict(FIXED_CLOCK,
+                          LD_PRELOAD=preloaded(os.environ["CLOCK_LIBRARY"], os.environ["INTERRUPT_AT_END"]))
         terminal, program_side = os.openpty()
         self.addCleanup(os.close, terminal)
         proc = start(subprocess.DEVNULL, program_side, env=at_the_end)

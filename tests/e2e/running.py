@@ -7,14 +7,19 @@ quiet one gives; only a program that hangs runs into DEADLINE.
 
 The build gives two paths in the environment: BUFFERSIZE_PROGRAM, which
 prints the size of the console's output buffer, and CLOCK_LIBRARY, the
-library that sets a program's clock (tests/support/clock_readings.c).
+library that sets a program's clock (tests/support/clock_readings.c). A
+library goes into LD_PRELOAD as preloaded() gives it, never by its path.
 """
 import os
 import re
 import select
 import signal
 import subprocess
+import sys
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from preload import preloaded  # noqa: E402,F401  (tests/preload.py)
 
 DEADLINE = 60.0  # seconds for what takes milliseconds
 # A stop message at the end of the output, with its error number.
@@ -40,7 +45,7 @@ def at_clock(*readings):
     ("HH:MM:SS.hh") in turn and then keeps the last; by default one
     reading, 00:00:00.00."""
     return dict(os.environ, TZ="UTC", CLOCK_READINGS=" ".join(readings or ["00:00:00.00"]),
-                LD_PRELOAD=os.environ["CLOCK_LIBRARY"])
+                LD_PRELOAD=preloaded(os.environ["CLOCK_LIBRARY"]))
 
 
 def on_a_terminal(text):

@@ -32,7 +32,7 @@ import termios
 import time
 import unittest
 
-from running import DEADLINE, STOP_MESSAGE, as_a_shell_leaves_them, at_clock
+from running import DEADLINE, STOP_MESSAGE, as_a_shell_leaves_them, at_clock, preloaded
 
 PROGRAM, EXECUTABLE, FOLDER = sys.argv[1:4]
 EXECUTABLE = os.path.realpath(EXECUTABLE)
@@ -300,7 +300,7 @@ class AnInterruptAfterTheStopMessage(unittest.TestCase):
     def test_leaves_the_stops_exit_code(self):
         given = BEFORE + b"abc\n"  # a malformed number
         whole = reference_output(given)
-        held = dict(FIXED_CLOCK, LD_PRELOAD=FIXED_CLOCK["LD_PRELOAD"] + ":" + os.environ["HOLD_AT_STOP"])
+        held = dict(FIXED_CLOCK, LD_PRELOAD=preloaded(os.environ["CLOCK_LIBRARY"], os.environ["HOLD_AT_STOP"]))
         proc = start(subprocess.PIPE, [], as_a_shell_leaves_them, given=given, env=held)
         try:
             wait_until(proc, "T")  # the message is out, and the program held before it ends
