@@ -94,7 +94,8 @@ class APipeNobodyReads(unittest.TestCase):
         try:
             capacity = fcntl.fcntl(reader, fcntl.F_GETPIPE_SZ)
             # Every write it could take goes in; then it waits with the pipe full.
-            until(lambda: bytes_unread(reader) == capacity and asleep(proc.pid), "the pipe fills")
+            until(lambda: bytes_unread(reader) == capacity and asleep(proc.pid),
+                  f"the pipe filled: {running.AGAIN_ENDS}", proc)
             proc.send_signal(signal.SIGINT)
             self.assertEqual(proc.wait(timeout=DEADLINE), 255)
             written = read_to_end(reader)

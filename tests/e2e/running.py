@@ -53,11 +53,18 @@ def on_a_terminal(text):
     return text.replace(b"\n", b"\r\n")
 
 
-def until(condition, what):
+# What a flood of the record's `again` answers that ends too soon means.
+AGAIN_ENDS = ("its record's `again` answers (program.json) must bring its question round again with more"
+              " output, however often they are given")
+
+
+def until(condition, what, proc=None):
     """Returns once `condition()` holds; fails naming `what` when it does not
-    hold within the deadline."""
+    hold within the deadline, or at once when `proc` (a Popen) has ended."""
     deadline = time.monotonic() + DEADLINE
     while not condition():
+        if proc is not None and proc.poll() is not None:
+            raise AssertionError(f"the program ended with {proc.returncode} before {what}")
         if time.monotonic() > deadline:
             raise AssertionError(f"not within {DEADLINE:.0f} s: {what}")
         time.sleep(0.002)
