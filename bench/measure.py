@@ -22,6 +22,9 @@ import transcript  # noqa: E402  (tests/transcript.py)
 # linker and the C library read the environment, and a count must not
 # depend on the shell it was started from.
 ENVIRONMENT = {}
+# The tools whose output is read (readelf, the compiler) speak the C locale's
+# English whatever the user's; the rest of the environment is left as it is.
+TOOLS = dict(os.environ, LC_ALL="C")
 
 
 @dataclass
@@ -75,6 +78,14 @@ def instructions(executable, stdin_path, work, label, env=None, from_main=False)
     return int(found.group(1)), out
 
 
+def without_debugging_information(executable, build, copy):
+    """A copy of the executable that runs the same instructions without the
+    debugging information, which callgrind then need not read (nor fail to,
+    as on the DWARF 5 of clang)."""
+    subprocess.run([objcopy(build), "--strip-debug", str(executable), str(copy)], env=TOOLS, check=True)
+    return copy
+
+
 def opening_text(program, work):
     """What the program writes before it first waits for input, up to and
     with its first prompt."""
@@ -90,7 +101,7 @@ def opening_text(program, work):
 def needed_libraries(executable):
     """The shared libraries the executable has loaded at start."""
     dynamic = subprocess.run(["readelf", "--dynamic", "--wide", str(executable)],
-                             capture_output=True, text=True, check=True).stdout
+                             capture_output=True, text=True, check=True, env=TOOLS).stdout
     return re.findall(r"\(NEEDED\)\s+Shared library: \[(.+)\]", dynamic)
 
 
@@ -98,7 +109,7 @@ def imports(executable):
     """The symbols the dynamic linker resolves for the executable: all of
     them at start, as it is bound immediately."""
     symbols = subprocess.run(["readelf", "--dyn-syms", "--wide", str(executable)],
-                             capture_output=True, text=True, check=True).stdout
+                             capture_output=True, text=True, check=True, env=TOOLS).stdout
     return sorted({fields[7].split("@")[0] for line in symbols.splitlines()
                    if len(fields := line.split()) >= 8 and fields[6] == "UND"})
 
@@ -109,7 +120,7 @@ def c_flags(build):
     cc, compile_flags, link_flags = None, [], []
     for line in (Path(build) / "cflags.txt").read_text().splitlines():
         kind, _, flag = line.partition(" ")
-        if not flag:
+        if not flag or kind == "objcopy":
             continue
         if kind == "cc":
             cc = flag
@@ -120,6 +131,20 @@ def c_flags(build):
         else:
             link_flags.append(flag)
     return cc, compile_flags, link_flags
+
+
+def objcopy(build):
+    """The build's objcopy, the one of its compiler's target."""
+    lines = (Path(build) / "cflags.txt").read_text().splitlines()
+    return next(line.removeprefix("objcopy ") for line in lines if line.startswith("objcopy "))
+
+
+def optimisation(build):
+    """The level the build's programs are optimised at ("2", "s", ...),
+    or None where they are not (no -O, or -O0)."""
+    levels = [flag.removeprefix("-O") for flag in c_flags(build)[1] if flag.startswith("-O")]
+    level = levels[-1] if levels else "0"
+    return None if level == "0" else level or "1"
 
 
 def c_string(text):
@@ -142,9 +167,11 @@ def build_peer(program, build, work):
     other library a program loads is a cost the peer does not share."""
     (work / "opening.h").write_text(f"static const char OPENING[] = {c_string(opening_text(program, work))};\n")
     cc, compile_flags, link_flags = c_flags(build)
+    # A C program links no C++ runtime, and clang warns of an option for it.
+    link_flags = [flag for flag in link_flags if flag != "-static-libstdc++"]
     libraries = [f"-l:{library}" for library in needed_libraries(program.executable)
                  if library.startswith("libm.so")]
-    peer = work / "peer"
-    subprocess.run([cc, *compile_flags, "-I", str(work), str(peer_source(program)), "-o", str(peer),
-                    *link_flags, "-Wl,--no-as-needed", *libraries], check=True)
+    peer = work / "peer"  # without debugging information, as the programs are measured
+    subprocess.run([cc, *compile_flags, "-g0", "-I", str(work), str(peer_source(program)), "-o", str(peer),
+                    *link_flags, "-Wl,--no-as-needed", *libraries], check=True, env=TOOLS)
     return peer
