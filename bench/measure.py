@@ -139,12 +139,11 @@ def objcopy(build):
     return next(line.removeprefix("objcopy ") for line in lines if line.startswith("objcopy "))
 
 
-def optimisation(build):
-    """The level the build's programs are optimised at ("2", "s", ...),
-    or None where they are not (no -O, or -O0)."""
-    levels = [flag.removeprefix("-O") for flag in c_flags(build)[1] if flag.startswith("-O")]
-    level = levels[-1] if levels else "0"
-    return None if level == "0" else level or "1"
+def optimised(build):
+    """Whether the build optimises its programs: its last -O flag is there
+    and is not -O0."""
+    levels = [flag for flag in c_flags(build)[1] if flag.startswith("-O")]
+    return bool(levels) and levels[-1] != "-O0"
 
 
 def c_string(text):

@@ -113,7 +113,7 @@ def measure_program(program, build, clock_library, rounds=True):
     figures = {"name": program.name, "budget": program.budget}
     program = dataclasses.replace(program, executable=measure.without_debugging_information(
         program.executable, build, work / program.name))
-    if measure.optimisation(build):
+    if measure.optimised(build):
         figures["imports"] = measure.imports(program.executable)
         figures["ir"], figures["c_ir"] = startup(program, build, work)
     if rounds and program.campaign:
@@ -157,10 +157,9 @@ def measured(build, clock_library, rounds=True):
 
 
 def test(build, heap_test, clock_library):
-    level = measure.optimisation(build)
-    if not level:
-        print("no optimisation (-O0): its start-up and imports would measure what an optimiser leaves,"
-              " and are left out; the rounds and the heap are checked")
+    if not measure.optimised(build):
+        print("not optimised (-O0): the start-up and the imports, which measure what no optimiser did,"
+              " are left out; the rounds and the heap are checked")
     results = measured(build, clock_library)
     print(f"{'program':<10} {'start-up':>9} {'C peer':>9} {'ratio':>6} {'imports':>7} "
           f"{'first rds':>10} {'per round':>10} {'rounds':>6}")
@@ -187,7 +186,7 @@ def figures(builds):
     program of a build shares, which are the console's."""
     startups, imports, shared = {}, {}, set()
     for build in builds:
-        if not measure.optimisation(build):
+        if not measure.optimised(build):
             print(f"{build}: left out, not optimised")
             continue
         results = measured(build, None, rounds=False)
