@@ -22,6 +22,9 @@ import transcript  # noqa: E402  (tests/transcript.py)
 # linker and the C library read the environment, and a count must not
 # depend on the shell it was started from.
 ENVIRONMENT = {}
+# The tools whose output is read (readelf, the compiler) speak the C locale's
+# English whatever the user's; the rest of the environment is left as it is.
+TOOLS = dict(os.environ, LC_ALL="C")
 
 
 @dataclass
@@ -65,14 +68,27 @@ def run(argv, stdin_path, stdout_path, stderr_path=None, env=None):
 def instructions(executable, stdin_path, work, label, env=None, from_main=False):
     """Instructions from exec to exit, or from the call of main to its
     return, counted by callgrind; and the file that holds what the program
-    wrote."""
+    wrote. The program runs from its folder by a name of its own: the path
+    it is started by lies on its stack, whose layout, and with it the
+    alignment of what the program copies, would otherwise change the count
+    with the path of the build."""
     log, out = work / f"callgrind.{label}.log", work / f"{label}.out"
-    run([shutil.which("valgrind"), "--tool=callgrind", f"--callgrind-out-file={work}/callgrind.{label}",
-         *(["--toggle-collect=main"] if from_main else []), str(executable)], stdin_path, out, log, env)
+    executable = Path(executable).resolve()
+    run([shutil.which("env"), "-C", str(executable.parent), shutil.which("valgrind"), "--tool=callgrind",
+         f"--callgrind-out-file={work.resolve()}/callgrind.{label}", *(["--toggle-collect=main"] if from_main else []),
+         f"./{executable.name}"], stdin_path, out, log, env)
     found = re.search(r"Collected : (\d+)", log.read_text())
     if not found:
         sys.exit(f"callgrind did not count {label}: see {log}")
     return int(found.group(1)), out
+
+
+def without_debugging_information(executable, build, copy):
+    """A copy of the executable that runs the same instructions without the
+    debugging information, which callgrind then need not read (nor fail to,
+    as on the DWARF 5 of clang)."""
+    subprocess.run([objcopy(build), "--strip-debug", str(executable), str(copy)], env=TOOLS, check=True)
+    return copy
 
 
 def opening_text(program, work):
@@ -90,7 +106,7 @@ def opening_text(program, work):
 def needed_libraries(executable):
     """The shared libraries the executable has loaded at start."""
     dynamic = subprocess.run(["readelf", "--dynamic", "--wide", str(executable)],
-                             capture_output=True, text=True, check=True).stdout
+                             capture_output=True, text=True, check=True, env=TOOLS).stdout
     return re.findall(r"\(NEEDED\)\s+Shared library: \[(.+)\]", dynamic)
 
 
@@ -98,7 +114,7 @@ def imports(executable):
     """The symbols the dynamic linker resolves for the executable: all of
     them at start, as it is bound immediately."""
     symbols = subprocess.run(["readelf", "--dyn-syms", "--wide", str(executable)],
-                             capture_output=True, text=True, check=True).stdout
+                             capture_output=True, text=True, check=True, env=TOOLS).stdout
     return sorted({fields[7].split("@")[0] for line in symbols.splitlines()
                    if len(fields := line.split()) >= 8 and fields[6] == "UND"})
 
@@ -109,7 +125,7 @@ def c_flags(build):
     cc, compile_flags, link_flags = None, [], []
     for line in (Path(build) / "cflags.txt").read_text().splitlines():
         kind, _, flag = line.partition(" ")
-        if not flag:
+        if not flag or kind == "objcopy":
             continue
         if kind == "cc":
             cc = flag
@@ -120,6 +136,19 @@ def c_flags(build):
         else:
             link_flags.append(flag)
     return cc, compile_flags, link_flags
+
+
+def objcopy(build):
+    """The build's objcopy, the one of its compiler's target."""
+    lines = (Path(build) / "cflags.txt").read_text().splitlines()
+    return next(line.removeprefix("objcopy ") for line in lines if line.startswith("objcopy "))
+
+
+def optimised(build):
+    """Whether the build optimises its programs: its last -O flag is there
+    and is not -O0."""
+    levels = [flag for flag in c_flags(build)[1] if flag.startswith("-O")]
+    return bool(levels) and levels[-1] != "-O0"
 
 
 def c_string(text):
@@ -142,9 +171,11 @@ def build_peer(program, build, work):
     other library a program loads is a cost the peer does not share."""
     (work / "opening.h").write_text(f"static const char OPENING[] = {c_string(opening_text(program, work))};\n")
     cc, compile_flags, link_flags = c_flags(build)
+    # A C program links no C++ runtime, and clang warns of an option for it.
+    link_flags = [flag for flag in link_flags if flag != "-static-libstdc++"]
     libraries = [f"-l:{library}" for library in needed_libraries(program.executable)
                  if library.startswith("libm.so")]
-    peer = work / "peer"
-    subprocess.run([cc, *compile_flags, "-I", str(work), str(peer_source(program)), "-o", str(peer),
-                    *link_flags, "-Wl,--no-as-needed", *libraries], check=True)
+    peer = work / "peer"  # without debugging information, as the programs are measured
+    subprocess.run([cc, *compile_flags, "-g0", "-I", str(work), str(peer_source(program)), "-o", str(peer),
+                    *link_flags, "-Wl,--no-as-needed", *libraries], check=True, env=TOOLS)
     return peer

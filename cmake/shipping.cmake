@@ -86,9 +86,10 @@ if(STATIC_CXX_RUNTIME)
 endif()
 
 # build/cflags.txt: how this build compiles and links a C program, one flag
-# a line after "compile " or "link ", for the minimal C programs that
-# bench/run and the budget test measure the games against. The programs'
-# own link options are those of the first program.
+# a line after "compile " or "link ", for the C programs that bench/run and
+# the budget test measure the games against; and its objcopy, with which they
+# measure copies without debugging information. The programs' own link
+# options are those of the first program.
 function(write_c_flags file)
   list(GET CONSOLE_PROGRAMS 0 program)
   string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
@@ -103,6 +104,7 @@ function(write_c_flags file)
   list(JOIN compile_options "\ncompile " compile_options)
   list(JOIN link_flags "\nlink " link_flags)
   file(GENERATE OUTPUT ${file} CONTENT "cc ${CMAKE_C_COMPILER}
+objcopy ${CMAKE_OBJCOPY}
 compile ${c_flags}
 compile ${compile_options}
 link ${link_flags}

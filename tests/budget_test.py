@@ -17,11 +17,19 @@ nothing is timed.
 - heap allocations during play: the heap test (heap_test), run here.
 
     budget_test.py BUILD HEAP_TEST CLOCK_LIBRARY
+    budget_test.py --figures BUILD...
 
-Exits 77, skipped, where valgrind is not installed.
+Exits 77, skipped, where valgrind is not installed. In a build without
+optimisation the start-up and the imports measure what the optimiser did not
+do, and are left out. --figures prints what the programs of the builds
+given measure, in the form of their records' budgets: the highest start-up
+and every import any of the builds has.
 """
 
 import concurrent.futures
+import dataclasses
+import json
+import math
 import os
 import shutil
 import statistics
@@ -31,14 +39,30 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "bench"))
 import measure  # noqa: E402  (bench/measure.py)
+from preload import preloaded  # noqa: E402  (tests/preload.py)
 
-# Each program's budget is in its record (program.json): its start-up
-# instructions at most `startup` times its peer's, at most `imports`
-# symbols imported, and its web module at most `module` bytes. The dice
+# Each program's budget is in its record (program.json): `startup`, the
+# highest multiple of its peer's start-up instructions that the optimised
+# builds give (the default, Release, MinSizeRel, Debian's flags; gcc and
+# clang; amd64 and i386), which it may pass by STARTUP_ROOM; and `imports`,
+# the symbols it may import beyond the console's, CONSOLE_IMPORTS. The dice
 # games and the quiz meet the end of input at their first question, and
 # their peer is the minimal C program; lobshot's fires its ten shells into
 # the end of input and tells where each landed, and hitstand's builds and
 # shuffles the deck before it asks for a bet, as their games do.
+# What an edit that adds no work changes (the layout, a line more, a name)
+# is a few hundred instructions, well within the room.
+STARTUP_ROOM = 0.03
+# The symbols every program imports for the console in one optimised build
+# or another: a compiler calls memset, memcpy or strlen for code that names
+# none of them where it does not write the work out inline.
+CONSOLE_IMPORTS = {
+    "_ITM_deregisterTMCloneTable", "_ITM_registerTMCloneTable", "__cxa_finalize", "__errno_location",
+    "__gmon_start__", "__libc_start_main", "__longjmp_chk", "__sigsetjmp", "__stack_chk_fail",
+    "clock_gettime", "fcntl", "fstat", "localtime_r", "memmove", "memset", "ppoll", "read",
+    "sigaction", "sigaddset", "sigdelset", "sigemptyset", "sigprocmask", "strlen", "timer_create",
+    "timer_settime", "tzset", "write",
+}
 # The rounds of a whole campaign cost on average at most this many times
 # its first rounds.
 ROUND = 1.10
@@ -51,7 +75,7 @@ def campaign_environment(program, clock_library):
     tests' clock library (tests/support/clock_readings.c), whose work does
     not depend on the real clock or the process number."""
     clock = program.campaign.get("clock", "12:34:56.00")
-    return {"LD_PRELOAD": clock_library, "CLOCK_READINGS": clock, "TZ": "UTC0"}
+    return {"LD_PRELOAD": preloaded(clock_library), "CLOCK_READINGS": clock, "TZ": "UTC0"}
 
 
 def startup(program, build, work):
@@ -82,26 +106,37 @@ def per_round(program, clock_library, work):
     return (start - one) / first, (whole - one) / max(played - 1, 1), played
 
 
-def measure_program(program, build, clock_library):
+def measure_program(program, build, clock_library, rounds=True):
+    """The program's figures; its start-up and imports where the build is
+    optimised, and its rounds where it has a campaign and `rounds` asks."""
     work = Path(build) / "budget" / program.name
     work.mkdir(parents=True, exist_ok=True)
-    figures = {"name": program.name, "budget": program.budget, "imports": measure.imports(program.executable)}
-    figures["ir"], figures["c_ir"] = startup(program, build, work)
-    if program.campaign:
+    figures = {"name": program.name, "budget": program.budget}
+    program = dataclasses.replace(program, executable=measure.without_debugging_information(
+        program.executable, build, work / program.name))
+    if measure.optimised(build):
+        figures["imports"] = measure.imports(program.executable)
+        figures["ir"], figures["c_ir"] = startup(program, build, work)
+    if rounds and program.campaign:
         figures["round"], figures["per_round"], figures["played"] = per_round(program, clock_library, work)
     return figures
 
 
 def verdicts(f):
-    """The failures of one program's figures."""
+    """The failures of one program's figures, each naming what to change."""
     budget, failures = f["budget"], []
     if budget is None:
         return ["its program.json states no budget"]
-    ratio = f["ir"] / f["c_ir"]
-    if ratio > budget["startup"]:
-        failures.append(f"start-up {ratio:.3f}x its C peer's, budget {budget['startup']}x")
-    if len(f["imports"]) > budget["imports"]:
-        failures.append(f"{len(f['imports'])} imports, budget {budget['imports']}: {' '.join(f['imports'])}")
+    if "ir" in f:
+        ratio, most = f["ir"] / f["c_ir"], budget["startup"] * (1 + STARTUP_ROOM)
+        if ratio > most:
+            failures.append(f"start-up {ratio:.3f}x its C peer's, more than {STARTUP_ROOM:.0%} above "
+                            f"the record's budget.startup {budget['startup']}x (at most {most:.3f}x)")
+    if "imports" in f:
+        unlisted = sorted(set(f["imports"]) - CONSOLE_IMPORTS - set(budget["imports"]))
+        if unlisted:
+            failures.append(f"imports {' '.join(unlisted)}, which neither the record's budget.imports "
+                            f"nor the console's (CONSOLE_IMPORTS) list")
     if "round" in f and f["per_round"] > ROUND * f["round"]:
         failures.append(f"{f['per_round']:,.0f} instructions per round over {f['played']} rounds, "
                         f"{f['per_round'] / f['round']:.3f}x the first rounds' {f['round']:,.0f}, budget {ROUND}x")
@@ -116,22 +151,25 @@ def heap(heap_test):
     return result.returncode == 0, result.stdout + result.stderr
 
 
-def main():
-    build, heap_test, clock_library = sys.argv[1:4]
-    if not shutil.which("valgrind"):
-        print("skipped: valgrind is not installed, and it counts what the budget keeps")
-        return SKIPPED
+def measured(build, clock_library, rounds=True):
     programs = measure.built_programs(build)
     with concurrent.futures.ThreadPoolExecutor(max_workers=len(programs)) as pool:
-        results = list(pool.map(lambda p: measure_program(p, build, clock_library), programs))
+        return list(pool.map(lambda p: measure_program(p, build, clock_library, rounds), programs))
 
-    failed = False
+
+def test(build, heap_test, clock_library):
+    if not measure.optimised(build):
+        print("not optimised (-O0): the start-up and the imports, which measure what no optimiser did,"
+              " are left out; the rounds and the heap are checked")
+    results = measured(build, clock_library)
     print(f"{'program':<10} {'start-up':>9} {'C peer':>9} {'ratio':>6} {'imports':>7} "
           f"{'first rds':>10} {'per round':>10} {'rounds':>6}")
     for f in results:
+        start = (f"{f['ir']:>9,} {f['c_ir']:>9,} {f['ir'] / f['c_ir']:>5.3f}x {len(f['imports']):>7}"
+                 if "ir" in f else f"{'-':>9} {'-':>9} {'-':>6} {'-':>7}")
         rounds = (f"{f['round']:>10,.0f} {f['per_round']:>10,.0f} {f['played']:>6}" if "round" in f else "")
-        print(f"{f['name']:<10} {f['ir']:>9,} {f['c_ir']:>9,} {f['ir'] / f['c_ir']:>5.3f}x "
-              f"{len(f['imports']):>7} {rounds}")
+        print(f"{f['name']:<10} {start} {rounds}")
+    failed = False
     for f in results:
         for failure in verdicts(f):
             print(f"FAIL {f['name']}: {failure}")
@@ -141,6 +179,38 @@ def main():
         print("FAIL heap allocations during play:\n" + report)
         failed = True
     return 1 if failed else 0
+
+
+def figures(builds):
+    """Prints the budgets the builds' figures call for: each program's
+    highest start-up, rounded up, and the imports beyond those that every
+    program of a build shares, which are the console's."""
+    startups, imports, shared = {}, {}, set()
+    for build in builds:
+        if not measure.optimised(build):
+            print(f"{build}: left out, not optimised")
+            continue
+        results = measured(build, None, rounds=False)
+        shared |= set.intersection(*(set(f["imports"]) for f in results))
+        for f in results:
+            ratio = math.ceil(f["ir"] / f["c_ir"] * 1000) / 1000
+            print(f"{build}: {f['name']} start-up {ratio:.3f}x, {len(f['imports'])} imports")
+            startups[f["name"]] = max(startups.get(f["name"], 0), ratio)
+            imports.setdefault(f["name"], set()).update(f["imports"])
+    print(f"CONSOLE_IMPORTS: {json.dumps(sorted(shared))}")
+    for name, ratio in startups.items():
+        own = sorted(imports[name] - shared)
+        print(f'{name}: "startup": {ratio}, "imports": {json.dumps(own)}')
+    return 0
+
+
+def main():
+    if not shutil.which("valgrind"):
+        print("skipped: valgrind is not installed, and it counts what the budget keeps")
+        return SKIPPED
+    if sys.argv[1] == "--figures":
+        return figures(sys.argv[2:])
+    return test(*sys.argv[1:4])
 
 
 if __name__ == "__main__":

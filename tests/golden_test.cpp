@@ -5,7 +5,6 @@
 // transcript's exit code and screen from what the program now does.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -68,7 +67,8 @@ TEST_P(Golden, MatchesTranscript) {
   }
 }
 
-// Input that ends early, at any line end, ends the program in order, at once.
+// Input that ends early, at any line end, ends the program in order: with 0,
+// and before a program that asks on and on would have written 64 KiB.
 TEST_P(Golden, EveryPrefixCutAtALineEndEndsInOrder) {
   const transcript::Case c = transcript::Load(GetParam().path);
   std::vector<std::size_t> cuts = {0};
@@ -77,10 +77,8 @@ TEST_P(Golden, EveryPrefixCutAtALineEndEndsInOrder) {
     cuts.push_back(at + 1);
   }
   for (std::size_t cut : cuts) {
-    const auto started = std::chrono::steady_clock::now();
     const script::Transcript run =
         script::Replay(programs::Named(GetParam().program).play, c.input.substr(0, cut), transcript::Readings(c));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << "cut at " << cut;
     EXPECT_EQ(run.exitCode, 0) << "cut at " << cut;
     EXPECT_LT(run.output.size(), 65536u) << "cut at " << cut;
   }

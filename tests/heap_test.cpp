@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // Every program keeps its state in place: once it runs, no round of play may
-// take memory from the heap, however long the session. The allocator of this
-// test binary is replaced by a counter in front of the C library's own.
+// take memory from the heap, however long the session. Every allocation of
+// this test binary is counted: by a counter in front of the C library's
+// allocator, which replaces malloc and its kin, or, where a sanitizer brings
+// an allocator of its own that the test must leave in place, by the hook
+// that allocator calls on every allocation.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,16 +18,40 @@
 #include "tests/support/programs.h"
 #include "tests/support/script.h"
 
+#ifndef __has_feature  // gcc's sanitizers say so in macros of their own
+#define __has_feature(feature) 0
+#endif
+
 namespace {
 
-std::size_t allocations = 0;
-bool counting = false;
+// Volatile, as an optimiser takes an allocation to leave every object of the
+// program as it was, and a hook's count would go unseen.
+volatile std::size_t allocations = 0;
+volatile bool counting = false;
 
 void Count() {
-  if (counting) ++allocations;
+  if (counting) allocations = allocations + 1;
 }
 
 }  // namespace
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || __has_feature(address_sanitizer) || \
+    __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(hwaddress_sanitizer)
+
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
+                                                         void (*onFree)(const volatile void*));
+
+namespace {
+
+void CountHooked(const volatile void*, std::size_t) { Count(); }
+void IgnoreFree(const volatile void*) {}
+
+// Before main, so that the counter is in place for every test.
+const int hooked = __sanitizer_install_malloc_and_free_hooks(CountHooked, IgnoreFree);
+
+}  // namespace
+
+#else
 
 extern "C" {
 
@@ -61,6 +88,8 @@ int posix_memalign(void** block, std::size_t alignment, std::size_t size) noexce
 }
 
 }  // extern "C"
+
+#endif
 
 namespace {
 
@@ -105,18 +134,21 @@ std::size_t AllocationsDuring(const programs::Entry& program, int rounds) {
   return allocations;
 }
 
-// Kept where the compiler cannot see that they go unused.
+// Kept where the compiler cannot see that they go unused, so that no
+// optimiser leaves out their allocations.
 void* volatile block = nullptr;
 int* volatile number = nullptr;
+std::string* volatile text = nullptr;
 
 TEST(HeapCounter, SeesTheAllocationsOfTheCAndCppRuntimes) {
   allocations = 0;
   counting = true;
   block = std::malloc(16);
   number = new int(7);
-  std::string text(100, 'x');
+  text = new std::string(100, 'x');  // the string, and then its characters
   counting = false;
-  EXPECT_EQ(allocations, 3u);
+  EXPECT_EQ(allocations, 4u);
+  delete text;
   delete number;
   std::free(block);
 }

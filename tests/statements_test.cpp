@@ -18,8 +18,12 @@ namespace fs = std::filesystem;
 using console::Console;
 using Writes = std::vector<std::string>;
 
-// Every transcript of every program.
-std::vector<transcript::File> Transcripts() { return transcript::Files(SOURCE_DIR, programs::Names()); }
+// Every transcript of every program; none found fails the test that asks.
+std::vector<transcript::File> Transcripts() {
+  std::vector<transcript::File> files = transcript::Files(SOURCE_DIR, programs::Names());
+  if (files.empty()) ADD_FAILURE() << "no transcript found under " << SOURCE_DIR;
+  return files;
+}
 
 // The system writes of the transcript's run, at a terminal, which delivers
 // a line per read, or into a pipe.

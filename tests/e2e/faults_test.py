@@ -23,7 +23,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import transcript  # noqa: E402  (tests/transcript.py)
 from running import (DEADLINE, STOP_MESSAGE, as_a_shell_leaves_them, asleep, at_clock, bytes_unread,  # noqa: E402
-                     exit_code, on_a_terminal, read_to_end, read_until, until)
+                     exit_code, on_a_terminal, preloaded, read_to_end, read_until, until)
 import running  # noqa: E402
 
 PROGRAM, EXECUTABLE, FOLDER = sys.argv[1:4]
@@ -86,7 +86,8 @@ class APipeNobodyReads(unittest.TestCase):
         try:
             capacity = fcntl.fcntl(reader, fcntl.F_GETPIPE_SZ)
             # Every write it could take goes in; then it waits with the pipe full.
-            until(lambda: bytes_unread(reader) == capacity and asleep(proc.pid), "the pipe fills")
+            until(lambda: bytes_unread(reader) == capacity and asleep(proc.pid),
+                  f"the pipe filled: {running.AGAIN_ENDS}", proc.pid)
             proc.send_signal(signal.SIGINT)
             self.assertEqual(proc.wait(timeout=DEADLINE), 255)
             written = read_to_end(reader)
@@ -114,7 +115,8 @@ class ATerminalNobodyReads(unittest.TestCase):
         # Asleep with typed lines still to read, it waits in a write.
         program_side = terminal_of(self.pid)
         try:
-            until(lambda: asleep(self.pid) and bytes_unread(program_side) > 0, "the program waits in a write")
+            until(lambda: asleep(self.pid) and bytes_unread(program_side) > 0,
+                  f"it waited in a write: {running.AGAIN_ENDS}", self.pid)
         finally:
             os.close(program_side)
 
@@ -135,7 +137,8 @@ class TheInterruptWithTheEndOfInput(unittest.TestCase):
         # The library sends the interrupt in the moment after the read has
         # met the end of the input, with the interrupt held off again: a
         # program that only looks for it in its waits ends with 0.
-        at_the_end = dict(FIXED_CLOCK, LD_PRELOAD=FIXED_CLOCK["LD_PRELOAD"] + ":" + os.environ["INTERRUPT_AT_END"])
+        at_the_end = dict(FIXED_CLOCK,
+                          LD_PRELOAD=preloaded(os.environ["CLOCK_LIBRARY"], os.environ["INTERRUPT_AT_END"]))
         terminal, program_side = os.openpty()
         self.addCleanup(os.close, terminal)
         proc = start(subprocess.DEVNULL, program_side, env=at_the_end)
@@ -221,7 +224,8 @@ class TheLastWriteOut(unittest.TestCase):
                                   preexec=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit)))
                     out.seek(0)
                     held = out.read()
-                self.assertEqual(code, expected)
+                self.assertEqual(code, expected, f"on {given!r}"
+                                 + (f": {running.AGAIN_ENDS}" if INFO["again"] in given else ""))
                 self.assertEqual(held, whole[:limit])
 
 

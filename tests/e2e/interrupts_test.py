@@ -28,8 +28,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import transcript  # noqa: E402  (tests/transcript.py)
-from running import (DEADLINE, as_a_shell_leaves_them, asleep, at_clock, bytes_unread, read_to_end,  # noqa: E402
-                     until)
+from running import (DEADLINE, as_a_shell_leaves_them, asleep, at_clock, bytes_unread, preloaded,  # noqa: E402
+                     read_to_end, until)
 import running  # noqa: E402
 
 PROGRAM, EXECUTABLE, FOLDER = sys.argv[1:4]
@@ -42,8 +42,9 @@ BUFFERSIZE = running.buffer_size()
 
 
 def preloading(env, *libraries):
-    """`env` with the libraries named by those variables preloaded too."""
-    return dict(env, LD_PRELOAD=":".join([env["LD_PRELOAD"], *(os.environ[name] for name in libraries)]))
+    """`env` with the libraries named by those variables preloaded after
+    the clock's."""
+    return dict(env, LD_PRELOAD=preloaded(os.environ["CLOCK_LIBRARY"], *(os.environ[name] for name in libraries)))
 
 
 def a_read_after_part_of_a_buffer():

@@ -7,7 +7,8 @@ quiet one gives; only a program that hangs runs into DEADLINE.
 
 The build gives two paths in the environment: BUFFERSIZE_PROGRAM, which
 prints the size of the console's output buffer, and CLOCK_LIBRARY, the
-library that sets a program's clock (tests/support/clock_readings.c).
+library that sets a program's clock (tests/support/clock_readings.c). A
+library goes into LD_PRELOAD as preloaded() gives it, never by its path.
 """
 import array
 import fcntl
@@ -17,7 +18,11 @@ import select
 import signal
 import subprocess
 import termios
+import sys
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from preload import preloaded  # noqa: E402,F401  (tests/preload.py)
 
 DEADLINE = 60.0  # seconds for what takes milliseconds
 # A stop message at the end of the output, with its error number.
@@ -43,7 +48,7 @@ def at_clock(*readings):
     ("HH:MM:SS.hh") in turn and then keeps the last; by default one
     reading, 00:00:00.00."""
     return dict(os.environ, TZ="UTC", CLOCK_READINGS=" ".join(readings or ["00:00:00.00"]),
-                LD_PRELOAD=os.environ["CLOCK_LIBRARY"])
+                LD_PRELOAD=preloaded(os.environ["CLOCK_LIBRARY"]))
 
 
 def on_a_terminal(text):
@@ -51,21 +56,34 @@ def on_a_terminal(text):
     return text.replace(b"\n", b"\r\n")
 
 
-def until(condition, what):
+# What a flood of the record's `again` answers that ends too soon means.
+AGAIN_ENDS = ("its record's `again` answers (program.json) must bring its question round again with more"
+              " output, however often they are given")
+
+
+def until(condition, what, pid=None):
     """Returns once `condition()` holds; fails naming `what` when it does not
-    hold within the deadline."""
+    hold within the deadline, or at once when the process `pid` has ended."""
     deadline = time.monotonic() + DEADLINE
     while not condition():
+        if pid is not None and state(pid) == "Z":
+            raise AssertionError(f"the program ended before {what}")
         if time.monotonic() > deadline:
             raise AssertionError(f"not within {DEADLINE:.0f} s: {what}")
         time.sleep(0.002)
 
 
+def state(pid):
+    """The state of the process, a child not yet waited for, as /proc/PID/stat
+    gives it: "S" sleeping, "Z" ended, ..."""
+    with open(f"/proc/{pid}/stat") as stat:
+        return stat.read().rpartition(")")[2].split()[0]
+
+
 def asleep(pid):
     """Whether the process sleeps in the system, waiting for an event: for
     a program whose output has room, its input."""
-    with open(f"/proc/{pid}/stat") as stat:
-        return stat.read().rpartition(")")[2].split()[0] == "S"
+    return state(pid) == "S"
 
 
 def bytes_unread(fd):

@@ -21,8 +21,8 @@ import json
 import os
 import pty
 import pwd
+import re
 import shlex
-import shutil
 import signal
 import socket
 import subprocess
@@ -32,7 +32,7 @@ import termios
 import time
 import unittest
 
-from running import DEADLINE, STOP_MESSAGE, as_a_shell_leaves_them, at_clock
+from running import AGAIN_ENDS, DEADLINE, STOP_MESSAGE, as_a_shell_leaves_them, at_clock, preloaded
 
 PROGRAM, EXECUTABLE, FOLDER = sys.argv[1:4]
 EXECUTABLE = os.path.realpath(EXECUTABLE)
@@ -72,29 +72,53 @@ def with_proc_self_fd_1(named):
                              f' && ln -s {shlex.quote(named)} /proc/self/fd/1 && exec "$0"']
 
 
-def why_namespaces_fail():
-    """None where the test can give the program a mount namespace of its own,
+def why_it_fails(command, **options):
+    """None where `command`, which runs the program's --version, works here;
     otherwise the reason."""
-    if os.geteuid() != 0:
-        return "mount namespaces need root"
-    with open(EXECUTABLE, "rb") as executable:
-        if b"__asan_init" in executable.read():
-            return "the sanitizers' runtime in the program needs the kernel's /proc"
-    if shutil.which("unshare") is None:
-        return "no unshare command"
-    tried = subprocess.run(WITHOUT_PROC + ["true"], capture_output=True, timeout=DEADLINE)
-    return None if tried.returncode == 0 else "unshare fails: " + tried.stderr.decode(errors="replace").strip()
+    try:
+        tried = subprocess.run(command, stderr=subprocess.PIPE, timeout=DEADLINE, **options)
+    except (OSError, subprocess.SubprocessError) as error:
+        return str(error)
+    if tried.returncode == 0:
+        return None
+    # What it said, less a sanitizer's process numbers, warnings and hints.
+    said = [re.sub(r"^==\d+==", "", line) for line in tried.stderr.decode(errors="replace").splitlines()]
+    said = [line for line in said if line.strip() and not line.startswith(("WARNING", "HINT"))]
+    return f"exit status {tried.returncode}: {' '.join(said[:2])}"
+
+
+def why_namespaces_fail():
+    """None where the program runs in a mount namespace of its own, without
+    /proc and with a /proc of the test's making, otherwise the reason: no
+    privilege to make one, or a runtime in the program (a sanitizer's) that
+    needs the kernel's /proc."""
+    for command in (WITHOUT_PROC, with_proc_self_fd_1(os.devnull)):
+        failure = why_it_fails(command + [EXECUTABLE, "--version"], stdout=subprocess.DEVNULL,
+                               preexec_fn=as_a_shell_leaves_them)
+        if failure:
+            return f"the program cannot run in a mount namespace ({shlex.join(command[:4])}): {failure}"
+    return None
 
 
 def why_users_fail():
-    if os.geteuid() != 0:
-        return "switching users needs root"
+    """None where the program runs as PLAYER on a terminal owned by OWNER,
+    otherwise the reason: no such users, no privilege to switch to one, or a
+    folder on the way to the program closed to PLAYER."""
     try:
-        for name in (OWNER, PLAYER):
-            pwd.getpwnam(name)
+        owner = pwd.getpwnam(OWNER)
+        switch = as_user(PLAYER)
     except KeyError as missing:
         return f"no user {missing}"
-    return None
+    terminal, program_side = pty.openpty()
+    try:
+        os.fchown(program_side, owner.pw_uid, owner.pw_gid)
+        failure = why_it_fails([EXECUTABLE, "--version"], stdout=program_side, preexec_fn=switch)
+    except OSError as error:
+        failure = f"a terminal cannot be given to {OWNER}: {error}"
+    finally:
+        os.close(terminal)
+        os.close(program_side)
+    return failure and f"the program cannot run as {PLAYER} on a terminal owned by {OWNER}: {failure}"
 
 
 NAMESPACES_FAIL = why_namespaces_fail()
@@ -121,10 +145,11 @@ def start(stdout, around, preexec, given=FLOOD, env=FIXED_CLOCK, **options):
                                 preexec_fn=preexec, **options)
 
 
-def wait_until(proc, wanted):
+def wait_until(proc, wanted, needs):
     """Waits until the program itself, past any command that starts it, is
     in the state `wanted` (of /proc/PID/stat). With its input a file, it
-    sleeps ("S") only while it waits for its output."""
+    sleeps ("S") only while it waits for its output. A program that ends
+    first fails the test, saying what its input `needs` of it."""
     deadline = time.monotonic() + DEADLINE
     while time.monotonic() < deadline:
         try:
@@ -136,7 +161,7 @@ def wait_until(proc, wanted):
         if running and state == wanted:
             return
         if proc.poll() is not None:
-            raise AssertionError(f"the program ended with {proc.returncode} before it was {wanted}")
+            raise AssertionError(f"the program ended with {proc.returncode} before it was {wanted}: {needs}")
         time.sleep(0.01)
     raise AssertionError(f"the program did not reach the state {wanted} within {DEADLINE} s")
 
@@ -188,7 +213,7 @@ class AnOutputNobodyReads(unittest.TestCase):
     def fill_then_interrupt(self, proc, reader):
         """The bytes the output held once the program waited, and all it got."""
         try:
-            wait_until(proc, "S")
+            wait_until(proc, "S", AGAIN_ENDS)
             held = queued(reader)
             self.assertEqual(interrupted(proc), 255)
         finally:
@@ -232,7 +257,7 @@ class AnOutputNobodyReads(unittest.TestCase):
             proc = subprocess.Popen([EXECUTABLE], stdin=answers, stdout=writer, env=FIXED_CLOCK,
                                     preexec_fn=as_a_shell_leaves_them)
             try:
-                wait_until(proc, "S")
+                wait_until(proc, "S", "its input, a pipe nobody writes, must keep it waiting")
                 self.assertEqual(interrupted(proc), 255)
             finally:
                 proc.kill()
@@ -264,7 +289,7 @@ class AnOutputNobodyReads(unittest.TestCase):
                     proc = start(program_side, around, preexec, start_new_session=True)
                     os.close(program_side)
                     try:
-                        wait_until(proc, "S")
+                        wait_until(proc, "S", AGAIN_ENDS)
                         code = interrupted(proc)
                     finally:
                         proc.kill()
@@ -300,10 +325,11 @@ class AnInterruptAfterTheStopMessage(unittest.TestCase):
     def test_leaves_the_stops_exit_code(self):
         given = BEFORE + b"abc\n"  # a malformed number
         whole = reference_output(given)
-        held = dict(FIXED_CLOCK, LD_PRELOAD=FIXED_CLOCK["LD_PRELOAD"] + ":" + os.environ["HOLD_AT_STOP"])
+        held = dict(FIXED_CLOCK, LD_PRELOAD=preloaded(os.environ["CLOCK_LIBRARY"], os.environ["HOLD_AT_STOP"]))
         proc = start(subprocess.PIPE, [], as_a_shell_leaves_them, given=given, env=held)
         try:
-            wait_until(proc, "T")  # the message is out, and the program held before it ends
+            # The message is out, and the program held before it ends.
+            wait_until(proc, "T", "its record's `to_a_number` answers must lead to a number question")
             proc.send_signal(signal.SIGINT)
             proc.send_signal(signal.SIGCONT)
             out, _ = proc.communicate(timeout=DEADLINE)
