@@ -37,6 +37,9 @@ import subprocess
 import sys
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).parent))
+from launch import EMULATED, UNDER_AN_EMULATOR  # noqa: E402  (tests/launch.py)
+
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "bench"))
 import measure  # noqa: E402  (bench/measure.py)
 from preload import preloaded  # noqa: E402  (tests/preload.py)
@@ -205,6 +208,9 @@ def figures(builds):
 
 
 def main():
+    if EMULATED:
+        print(f"skipped: the instructions counted would be the emulator's, as the games are {UNDER_AN_EMULATOR}")
+        return SKIPPED
     if not shutil.which("valgrind"):
         print("skipped: valgrind is not installed, and it counts what the budget keeps")
         return SKIPPED

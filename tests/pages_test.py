@@ -23,6 +23,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
 import transcript  # noqa: E402
+from launch import command  # noqa: E402
 from preload import preloaded  # noqa: E402
 
 SOURCE_DIR = sys.argv[1]
@@ -63,7 +64,7 @@ def play(program, answer):
     """The game played up to the question, the answer, then the end of input,
     with the clock standing still."""
     environment = dict(os.environ, TZ="UTC", CLOCK_READINGS="10:11:12.34", LD_PRELOAD=preloaded(CLOCK))
-    result = subprocess.run([PROGRAMS[program]], input=LEAD_IN[program] + answer.encode() + b"\n",
+    result = subprocess.run(command(PROGRAMS[program]), input=LEAD_IN[program] + answer.encode() + b"\n",
                             capture_output=True, env=environment, timeout=10)
     return result.returncode, result.stdout
 

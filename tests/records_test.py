@@ -23,6 +23,7 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
+from launch import command  # noqa: E402  (tests/launch.py)
 from preload import preloaded  # noqa: E402  (tests/preload.py)
 
 SOURCE_DIR = Path(sys.argv[1])
@@ -45,7 +46,7 @@ class Programs(unittest.TestCase):
     def test_help_writes_the_records_sentence(self):
         for program, executable in PROGRAMS.items():
             with self.subTest(program=program):
-                sentence = run([executable, "--help"]).stdout.decode().split("\n")[1]
+                sentence = run(command(executable, "--help")).stdout.decode().split("\n")[1]
                 self.assertEqual(sentence, record(program)["help"])
 
     def test_a_stop_names_the_records_module(self):
@@ -54,7 +55,7 @@ class Programs(unittest.TestCase):
                 lead_in = record(program)["to_a_number"]
                 if lead_in is None:
                     self.skipTest(f"{program} reads no number")
-                result = run([executable], lead_in.encode() + b"abc\n")
+                result = run(command(executable), lead_in.encode() + b"abc\n")
                 stop = STOP.search(result.stdout)
                 self.assertIsNotNone(stop, result.stdout[-200:])
                 self.assertEqual(stop.group(1).decode(), f"{record(program)['module']:04X}")
@@ -67,7 +68,7 @@ class Programs(unittest.TestCase):
             with self.subTest(program=program):
                 facts = record(program)
                 before, again = (facts["to_a_number"] or "").encode(), facts["again"].encode()
-                shorter, longer = (run([executable], before + again * times, fixed_clock).stdout
+                shorter, longer = (run(command(executable), before + again * times, fixed_clock).stdout
                                    for times in (1000, 2000))
                 self.assertGreater(len(longer), len(shorter),
                                    f"1000 more of its record's `again` answers ({facts['again']!r}) wrote nothing"

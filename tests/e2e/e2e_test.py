@@ -25,8 +25,10 @@ import transcript  # noqa: E402  (tests/transcript.py)
 from running import (DEADLINE, STOP_MESSAGE, asleep, at_clock, on_a_terminal, read_exactly, read_ready,  # noqa: E402
                      read_to_end, read_until, until)
 import running  # noqa: E402
+from launch import command  # noqa: E402  (tests/launch.py)
 
 PROGRAM, EXECUTABLE, FOLDER = sys.argv[1:4]
+COMMAND = command(EXECUTABLE)
 TRANSCRIPTS_DIR = os.path.join(FOLDER, "transcripts")
 
 # From program.json: the answers that lead to its first number question
@@ -52,7 +54,7 @@ def longest_clean_transcript():
 def run(given=b"", stdout=subprocess.PIPE, stdin=None, preexec=None, env=None):
     """Runs the program to its end; returns (exit code, output)."""
     proc = subprocess.run(
-        [EXECUTABLE], input=None if stdin is not None else given, stdin=stdin, stdout=stdout,
+        COMMAND, input=None if stdin is not None else given, stdin=stdin, stdout=stdout,
         stderr=subprocess.PIPE, timeout=DEADLINE, preexec_fn=preexec, env=env)
     return proc.returncode, proc.stdout
 
@@ -61,7 +63,7 @@ class Spawned:
     """The program with its standard input on a pipe held open by the test."""
 
     def __init__(self, stdout, env=None):
-        self.proc = subprocess.Popen([EXECUTABLE], stdin=subprocess.PIPE, stdout=stdout, env=env)
+        self.proc = subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=stdout, env=env)
 
     def finish(self):
         code = self.proc.wait(timeout=DEADLINE)
@@ -77,7 +79,7 @@ class OnAPseudoTerminal:
     def __init__(self):
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
-            os.execv(EXECUTABLE, [EXECUTABLE])
+            os.execvp(COMMAND[0], COMMAND)
 
     def first_prompt(self):
         """What the terminal shows up to the first prompt, once it shows."""

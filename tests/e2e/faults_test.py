@@ -25,8 +25,10 @@ import transcript  # noqa: E402  (tests/transcript.py)
 from running import (DEADLINE, STOP_MESSAGE, as_a_shell_leaves_them, asleep, at_clock, bytes_unread,  # noqa: E402
                      exit_code, on_a_terminal, preloaded, read_to_end, read_until, until)
 import running  # noqa: E402
+from launch import command  # noqa: E402  (tests/launch.py)
 
 PROGRAM, EXECUTABLE, FOLDER = sys.argv[1:4]
+COMMAND = command(EXECUTABLE)
 
 # From program.json: the answers that lead to its first number question
 # (None: it reads no number, and its first question is meant), and an answer
@@ -44,7 +46,7 @@ RACES = 20  # runs of a race whose every outcome is checked
 
 def start(stdin, stdout, **options):
     options.setdefault("preexec_fn", as_a_shell_leaves_them)
-    return subprocess.Popen([EXECUTABLE], stdin=stdin, stdout=stdout, **options)
+    return subprocess.Popen(COMMAND, stdin=stdin, stdout=stdout, **options)
 
 
 def run(given, stdout=subprocess.PIPE, preexec=None, env=FIXED_CLOCK):
@@ -55,7 +57,7 @@ def run(given, stdout=subprocess.PIPE, preexec=None, env=FIXED_CLOCK):
         if preexec:
             preexec()
 
-    proc = subprocess.run([EXECUTABLE], input=given, stdout=stdout, env=env, preexec_fn=prepare,
+    proc = subprocess.run(COMMAND, input=given, stdout=stdout, env=env, preexec_fn=prepare,
                           timeout=DEADLINE)
     return proc.returncode, proc.stdout
 
@@ -108,7 +110,7 @@ class ATerminalNobodyReads(unittest.TestCase):
         self.pid, self.terminal = pty.fork()
         if self.pid == 0:
             as_a_shell_leaves_them()
-            os.execv(EXECUTABLE, [EXECUTABLE])
+            os.execvp(COMMAND[0], COMMAND)
         self.addCleanup(os.close, self.terminal)
         read_until(self.terminal, on_a_terminal(INFO["first_prompt"]))
         os.write(self.terminal, self.given + b"\x04")
@@ -163,7 +165,7 @@ class TheInterruptWithTheEndOfInput(unittest.TestCase):
             pid, terminal = pty.fork()
             if pid == 0:
                 as_a_shell_leaves_them()
-                os.execv(EXECUTABLE, [EXECUTABLE])
+                os.execvp(COMMAND[0], COMMAND)
             try:
                 read_until(terminal, on_a_terminal(INFO["first_prompt"]))  # then it reads
                 os.write(terminal, b"\x04\x03")

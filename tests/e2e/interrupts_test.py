@@ -31,8 +31,10 @@ import transcript  # noqa: E402  (tests/transcript.py)
 from running import (DEADLINE, as_a_shell_leaves_them, asleep, at_clock, bytes_unread, preloaded,  # noqa: E402
                      read_to_end, until)
 import running  # noqa: E402
+from launch import EMULATED, UNDER_AN_EMULATOR, command  # noqa: E402  (tests/launch.py)
 
 PROGRAM, EXECUTABLE, FOLDER = sys.argv[1:4]
+COMMAND = command(EXECUTABLE)
 with open(os.path.join(FOLDER, "program.json")) as facts:
     FACTS = json.load(facts)
 BEFORE = (FACTS["to_a_number"] or "").encode()
@@ -82,7 +84,7 @@ def run(given, env=FIXED_CLOCK, preexec=None):
         if preexec:
             preexec()
 
-    proc = subprocess.run([EXECUTABLE], input=given, stdout=subprocess.PIPE, env=env, preexec_fn=prepare,
+    proc = subprocess.run(COMMAND, input=given, stdout=subprocess.PIPE, env=env, preexec_fn=prepare,
                           timeout=DEADLINE)
     return proc.returncode, proc.stdout
 
@@ -93,7 +95,7 @@ def start(stdin, stdout, env=FIXED_CLOCK, preexec=None):
         if preexec:
             preexec()
 
-    return subprocess.Popen([EXECUTABLE], stdin=stdin, stdout=stdout, env=env, preexec_fn=prepare)
+    return subprocess.Popen(COMMAND, stdin=stdin, stdout=stdout, env=env, preexec_fn=prepare)
 
 
 def taken_by(output):
@@ -266,6 +268,7 @@ class TheLastWriteOut(Interrupts):
         self.assertEqual((code, written), (255, whole[:in_play]), f"seed {SEED}")
 
 
+@unittest.skipIf(EMULATED, f"when the handler is in place is read from /proc, and the games are {UNDER_AN_EMULATOR}")
 class AnInterruptAtARandomMoment(Interrupts):
     def test_of_a_session_from_file_to_file(self):
         # Before the handler is in place the interrupt kills any program;

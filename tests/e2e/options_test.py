@@ -11,6 +11,8 @@ import sys
 import unittest
 
 from running import DEADLINE
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from launch import command  # noqa: E402  (tests/launch.py)
 
 VERSION = sys.argv[1]
 PROGRAMS = dict(argument.split("=", 1) for argument in sys.argv[2:])
@@ -21,7 +23,7 @@ if not PROGRAMS:
 def run(executable, *arguments, stdout=subprocess.PIPE):
     # Standard input stays open and empty: a program that started its game
     # would wait on it and time out.
-    return subprocess.run([executable, *arguments], stdin=subprocess.PIPE, stdout=stdout,
+    return subprocess.run(command(executable, *arguments), stdin=subprocess.PIPE, stdout=stdout,
                           stderr=subprocess.PIPE, timeout=DEADLINE)
 
 
@@ -57,7 +59,7 @@ class Options(unittest.TestCase):
         # A closed standard output refuses the text: EBADF, not success.
         for name, executable in PROGRAMS.items():
             with self.subTest(program=name):
-                result = subprocess.run([executable, "--help"], stdin=subprocess.PIPE,
+                result = subprocess.run(command(executable, "--help"), stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                         timeout=DEADLINE, preexec_fn=lambda: os.close(1))
                 self.assertEqual(result.returncode, 9)

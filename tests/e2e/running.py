@@ -22,6 +22,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from launch import command  # noqa: E402  (tests/launch.py)
 from preload import preloaded  # noqa: E402,F401  (tests/preload.py)
 
 DEADLINE = 60.0  # seconds for what takes milliseconds
@@ -38,7 +39,7 @@ def as_a_shell_leaves_them():
 
 def buffer_size():
     """The bytes of the console's output buffer, as built."""
-    printed = subprocess.run([os.environ["BUFFERSIZE_PROGRAM"]], capture_output=True, check=True,
+    printed = subprocess.run(command(os.environ["BUFFERSIZE_PROGRAM"]), capture_output=True, check=True,
                              timeout=DEADLINE)
     return int(printed.stdout)
 

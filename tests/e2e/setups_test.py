@@ -30,12 +30,17 @@ import sys
 import tempfile
 import termios
 import time
+import shutil
 import unittest
 
 from running import AGAIN_ENDS, DEADLINE, STOP_MESSAGE, as_a_shell_leaves_them, at_clock, preloaded
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from launch import command  # noqa: E402  (tests/launch.py)
 
 PROGRAM, EXECUTABLE, FOLDER = sys.argv[1:4]
-EXECUTABLE = os.path.realpath(EXECUTABLE)
+COMMAND = command(EXECUTABLE)
+# What /proc names as the program's process: the game, or its emulator.
+RUNNING = os.path.realpath(shutil.which(COMMAND[0]))
 
 # From program.json: the answers that lead to its first number question
 # (None: it reads no number), and an answer there that brings the question
@@ -93,7 +98,7 @@ def why_namespaces_fail():
     privilege to make one, or a runtime in the program (a sanitizer's) that
     needs the kernel's /proc."""
     for command in (WITHOUT_PROC, with_proc_self_fd_1(os.devnull)):
-        failure = why_it_fails(command + [EXECUTABLE, "--version"], stdout=subprocess.DEVNULL,
+        failure = why_it_fails(command + COMMAND + ["--version"], stdout=subprocess.DEVNULL,
                                preexec_fn=as_a_shell_leaves_them)
         if failure:
             return f"the program cannot run in a mount namespace ({shlex.join(command[:4])}): {failure}"
@@ -112,7 +117,7 @@ def why_users_fail():
     terminal, program_side = pty.openpty()
     try:
         os.fchown(program_side, owner.pw_uid, owner.pw_gid)
-        failure = why_it_fails([EXECUTABLE, "--version"], stdout=program_side, preexec_fn=switch)
+        failure = why_it_fails(COMMAND + ["--version"], stdout=program_side, preexec_fn=switch)
     except OSError as error:
         failure = f"a terminal cannot be given to {OWNER}: {error}"
     finally:
@@ -132,7 +137,7 @@ ANOTHER_USER = ([], as_user(PLAYER) if USERS_FAIL is None else None, USERS_FAIL)
 
 def reference_output(given):
     """What the program writes on `given` into a pipe, at the fixed clock."""
-    return subprocess.run([EXECUTABLE], input=given, stdout=subprocess.PIPE, env=FIXED_CLOCK,
+    return subprocess.run(COMMAND, input=given, stdout=subprocess.PIPE, env=FIXED_CLOCK,
                           preexec_fn=as_a_shell_leaves_them, timeout=DEADLINE).stdout
 
 
@@ -141,7 +146,7 @@ def start(stdout, around, preexec, given=FLOOD, env=FIXED_CLOCK, **options):
     with tempfile.TemporaryFile() as stdin:
         stdin.write(given)
         stdin.seek(0)
-        return subprocess.Popen(around + [EXECUTABLE], stdin=stdin, stdout=stdout, env=env,
+        return subprocess.Popen(around + COMMAND, stdin=stdin, stdout=stdout, env=env,
                                 preexec_fn=preexec, **options)
 
 
@@ -153,7 +158,7 @@ def wait_until(proc, wanted, needs):
     deadline = time.monotonic() + DEADLINE
     while time.monotonic() < deadline:
         try:
-            running = os.readlink(f"/proc/{proc.pid}/exe") == EXECUTABLE
+            running = os.readlink(f"/proc/{proc.pid}/exe") == RUNNING
             with open(f"/proc/{proc.pid}/stat") as stat:
                 state = stat.read().rsplit(")", 1)[1].split()[0]
         except FileNotFoundError:  # between the commands
@@ -254,7 +259,7 @@ class AnOutputNobodyReads(unittest.TestCase):
                     pass
             except BlockingIOError:
                 os.set_blocking(writer, True)
-            proc = subprocess.Popen([EXECUTABLE], stdin=answers, stdout=writer, env=FIXED_CLOCK,
+            proc = subprocess.Popen(COMMAND, stdin=answers, stdout=writer, env=FIXED_CLOCK,
                                     preexec_fn=as_a_shell_leaves_them)
             try:
                 wait_until(proc, "S", "its input, a pipe nobody writes, must keep it waiting")

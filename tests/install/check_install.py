@@ -23,6 +23,9 @@ import tempfile
 import unittest
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).parents[1]))
+from launch import command  # noqa: E402  (tests/launch.py)
+
 ARGS = None
 PREFIX = "/usr"
 SOURCE_DIR = Path(__file__).parents[2]
@@ -77,7 +80,7 @@ class InstalledGames:
         for program in ARGS.programs:
             with self.subTest(program=program):
                 with open(os.devnull) as nothing:
-                    result = run([self.root / games_dir() / program], stdin=nothing)
+                    result = run(command(self.root / games_dir() / program), stdin=nothing)
                 self.assertEqual(result.returncode, 0, result.stdout[-500:])
                 self.assertTrue(result.stdout, "no output at all")
                 self.assertEqual(result.stderr, "")
@@ -151,6 +154,9 @@ class InstalledTree(unittest.TestCase, InstalledGames):
 class DebianPackage(unittest.TestCase, InstalledGames):
     @classmethod
     def setUpClass(cls):
+        if ARGS.cross_build:
+            raise unittest.SkipTest("a cross build's package is for another architecture than this machine's, "
+                                    "whose dpkg neither labels nor installs it so")
         cls.scratch = tempfile.TemporaryDirectory()
         out = Path(cls.scratch.name)
         cls.build = run([ARGS.cpack, "-G", "DEB", "-B", out / "out"], cwd=ARGS.build_dir)
@@ -250,6 +256,7 @@ def main():
     parser.add_argument("--gamesdir", required=True)
     parser.add_argument("--mandir", required=True)
     parser.add_argument("--programs", required=True, type=lambda text: text.split(","))
+    parser.add_argument("--cross-build", action="store_true")
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
 
