@@ -68,10 +68,15 @@ def run(argv, stdin_path, stdout_path, stderr_path=None, env=None):
 def instructions(executable, stdin_path, work, label, env=None, from_main=False):
     """Instructions from exec to exit, or from the call of main to its
     return, counted by callgrind; and the file that holds what the program
-    wrote."""
+    wrote. The program runs from its folder by a name of its own: the path
+    it is started by lies on its stack, whose layout, and with it the
+    alignment of what the program copies, would otherwise change the count
+    with the path of the build."""
     log, out = work / f"callgrind.{label}.log", work / f"{label}.out"
-    run([shutil.which("valgrind"), "--tool=callgrind", f"--callgrind-out-file={work}/callgrind.{label}",
-         *(["--toggle-collect=main"] if from_main else []), str(executable)], stdin_path, out, log, env)
+    executable = Path(executable).resolve()
+    run([shutil.which("env"), "-C", str(executable.parent), shutil.which("valgrind"), "--tool=callgrind",
+         f"--callgrind-out-file={work.resolve()}/callgrind.{label}", *(["--toggle-collect=main"] if from_main else []),
+         f"./{executable.name}"], stdin_path, out, log, env)
     found = re.search(r"Collected : (\d+)", log.read_text())
     if not found:
         sys.exit(f"callgrind did not count {label}: see {log}")
