@@ -21,6 +21,7 @@ import json
 import os
 import pty
 import pwd
+import re
 import shlex
 import signal
 import socket
@@ -78,8 +79,12 @@ def why_it_fails(command, **options):
         tried = subprocess.run(command, stderr=subprocess.PIPE, timeout=DEADLINE, **options)
     except (OSError, subprocess.SubprocessError) as error:
         return str(error)
-    said = tried.stderr.decode(errors="replace").strip().splitlines()
-    return None if tried.returncode == 0 else f"exit status {tried.returncode}: {' '.join(said[:2])}"
+    if tried.returncode == 0:
+        return None
+    # What it said, less a sanitizer's process numbers, warnings and hints.
+    said = [re.sub(r"^==\d+==", "", line) for line in tried.stderr.decode(errors="replace").splitlines()]
+    said = [line for line in said if line.strip() and not line.startswith(("WARNING", "HINT"))]
+    return f"exit status {tried.returncode}: {' '.join(said[:2])}"
 
 
 def why_namespaces_fail():
