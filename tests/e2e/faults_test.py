@@ -95,7 +95,7 @@ class APipeNobodyReads(unittest.TestCase):
             capacity = fcntl.fcntl(reader, fcntl.F_GETPIPE_SZ)
             # Every write it could take goes in; then it waits with the pipe full.
             until(lambda: bytes_unread(reader) == capacity and asleep(proc.pid),
-                  f"the pipe filled: {running.AGAIN_ENDS}", proc)
+                  f"the pipe filled: {running.AGAIN_ENDS}", proc.pid)
             proc.send_signal(signal.SIGINT)
             self.assertEqual(proc.wait(timeout=DEADLINE), 255)
             written = read_to_end(reader)
@@ -123,7 +123,8 @@ class ATerminalNobodyReads(unittest.TestCase):
         # Asleep with typed lines still to read, it waits in a write.
         program_side = terminal_of(self.pid)
         try:
-            until(lambda: asleep(self.pid) and bytes_unread(program_side) > 0, "the program waits in a write")
+            until(lambda: asleep(self.pid) and bytes_unread(program_side) > 0,
+                  f"it waited in a write: {running.AGAIN_ENDS}", self.pid)
         finally:
             os.close(program_side)
 
@@ -231,7 +232,8 @@ class TheLastWriteOut(unittest.TestCase):
                                   preexec=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit)))
                     out.seek(0)
                     held = out.read()
-                self.assertEqual(code, expected)
+                self.assertEqual(code, expected, f"on {given!r}"
+                                 + (f": {running.AGAIN_ENDS}" if INFO["again"] in given else ""))
                 self.assertEqual(held, whole[:limit])
 
 

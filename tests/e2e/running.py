@@ -58,23 +58,29 @@ AGAIN_ENDS = ("its record's `again` answers (program.json) must bring its questi
               " output, however often they are given")
 
 
-def until(condition, what, proc=None):
+def until(condition, what, pid=None):
     """Returns once `condition()` holds; fails naming `what` when it does not
-    hold within the deadline, or at once when `proc` (a Popen) has ended."""
+    hold within the deadline, or at once when the process `pid` has ended."""
     deadline = time.monotonic() + DEADLINE
     while not condition():
-        if proc is not None and proc.poll() is not None:
-            raise AssertionError(f"the program ended with {proc.returncode} before {what}")
+        if pid is not None and state(pid) == "Z":
+            raise AssertionError(f"the program ended before {what}")
         if time.monotonic() > deadline:
             raise AssertionError(f"not within {DEADLINE:.0f} s: {what}")
         time.sleep(0.002)
 
 
+def state(pid):
+    """The state of the process, a child not yet waited for, as /proc/PID/stat
+    gives it: "S" sleeping, "Z" ended, ..."""
+    with open(f"/proc/{pid}/stat") as stat:
+        return stat.read().rpartition(")")[2].split()[0]
+
+
 def asleep(pid):
     """Whether the process sleeps in the system, waiting for an event: for
     a program whose output has room, its input."""
-    with open(f"/proc/{pid}/stat") as stat:
-        return stat.read().rpartition(")")[2].split()[0] == "S"
+    return state(pid) == "S"
 
 
 def read_until(fd, wanted):
