@@ -8,6 +8,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 from dataclasses import dataclass
@@ -22,6 +23,11 @@ import transcript  # noqa: E402  (tests/transcript.py)
 # linker and the C library read the environment, and a count must not
 # depend on the shell it was started from.
 ENVIRONMENT = {}
+# And with every signal at its default disposition and none blocked, as a
+# shell starts a program: whatever this process was started with (the
+# interrupt ignored in a job in the background, the broken pipe ignored by
+# Python) changes how a program sets up its signals, and so its counts.
+AS_A_SHELL_STARTS = dict(setsigdef=signal.valid_signals() - {signal.SIGKILL, signal.SIGSTOP}, setsigmask=())
 # The tools whose output is read (readelf, the compiler) speak the C locale's
 # English whatever the user's; the rest of the environment is left as it is.
 TOOLS = dict(os.environ, LC_ALL="C")
@@ -60,7 +66,7 @@ def run(argv, stdin_path, stdout_path, stderr_path=None, env=None):
             (os.POSIX_SPAWN_DUP2, given.fileno(), 0),
             (os.POSIX_SPAWN_DUP2, out.fileno(), 1),
             (os.POSIX_SPAWN_DUP2, err.fileno(), 2),
-        ])
+        ], **AS_A_SHELL_STARTS)
         _, status, usage = os.wait4(pid, 0)
     return os.waitstatus_to_exitcode(status), usage
 

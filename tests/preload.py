@@ -18,6 +18,7 @@ SPLITS = re.compile(r"[\s:]")
 
 
 def readable_folder(parent):
+    """A new folder in `parent` that every user may enter and read."""
     folder = tempfile.mkdtemp(dir=parent)
     os.chmod(folder, 0o755)
     return folder
@@ -39,7 +40,8 @@ def copy_of(library):
     copy = os.path.join(readable_folder(copies_folder()), os.path.basename(library))
     if SPLITS.search(copy):
         raise RuntimeError(f"a library whose name has a blank or a colon cannot be preloaded: {library!r}")
-    shutil.copy(library, copy)
+    shutil.copyfile(library, copy)
+    os.chmod(copy, 0o755)  # whatever the umask the build was made with
     return copy
 
 
