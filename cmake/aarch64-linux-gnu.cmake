@@ -1,15 +1,5 @@
 # SPDX-License-Identifier: BSD-2-Clause
-# A build for arm64 with Debian's cross compiler (g++-aarch64-linux-gnu), whose
-# programs and test executables run here under qemu-user
-# (qemu-user-static) with the cross compiler's libraries; GoogleTest is then
-# built from the sources of libgtest-dev.
-set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR aarch64)
-set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
-set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
-set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static -L /usr/aarch64-linux-gnu)
+# A build for arm64, run here under qemu-user.
+set(CROSS_PROCESSOR aarch64)
+set(CROSS_TRIPLE aarch64-linux-gnu)
+include(${CMAKE_CURRENT_LIST_DIR}/qemu-user.cmake)

@@ -22,8 +22,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import transcript  # noqa: E402  (tests/transcript.py)
-from running import (DEADLINE, STOP_MESSAGE, as_a_shell_leaves_them, asleep, at_clock, bytes_unread,  # noqa: E402
-                     exit_code, on_a_terminal, preloaded, read_to_end, read_until, until)
+from running import (DEADLINE, STOP_MESSAGE, a_file_holding, as_a_shell_leaves_them, asleep, at_clock,  # noqa: E402
+                     bytes_unread, exit_code, on_a_terminal, preloaded, read_to_end, read_until, until)
 import running  # noqa: E402
 from launch import command  # noqa: E402  (tests/launch.py)
 
@@ -80,9 +80,7 @@ def terminal_of(pid):
 class APipeNobodyReads(unittest.TestCase):
     def test_fills_to_its_capacity_and_the_interrupt_then_ends_the_wait_at_once(self):
         reader, writer = os.pipe()
-        with tempfile.TemporaryFile() as given:
-            given.write(flood())
-            given.seek(0)
+        with a_file_holding(flood()) as given:
             proc = start(given, writer, env=FIXED_CLOCK)
         os.close(writer)
         try:

@@ -28,8 +28,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import transcript  # noqa: E402  (tests/transcript.py)
-from running import (DEADLINE, as_a_shell_leaves_them, asleep, at_clock, bytes_unread, preloaded,  # noqa: E402
-                     read_to_end, until)
+from running import (DEADLINE, a_file_holding, as_a_shell_leaves_them, asleep, at_clock, bytes_unread,  # noqa: E402
+                     preloaded, read_to_end, until)
 import running  # noqa: E402
 from launch import EMULATED, UNDER_AN_EMULATOR, command  # noqa: E402  (tests/launch.py)
 
@@ -194,9 +194,7 @@ class Interrupts(unittest.TestCase):
         until it waits with the pipe full, and `send`s it interrupts there;
         gives its exit code and what the pipe took."""
         reader, writer = os.pipe()
-        with tempfile.TemporaryFile() as given:
-            given.write(flood())
-            given.seek(0)
+        with a_file_holding(flood()) as given:
             proc = start(given, writer, env=env)
         os.close(writer)
         try:
@@ -253,9 +251,7 @@ class TheLastWriteOut(Interrupts):
         reader, writer = os.pipe()
         capacity = fcntl.fcntl(reader, fcntl.F_GETPIPE_SZ)
         os.write(writer, b"-" * (capacity - in_play))
-        with tempfile.TemporaryFile() as typed:
-            typed.write(given)
-            typed.seek(0)
+        with a_file_holding(given) as typed:
             proc = start(typed, writer)
         os.close(writer)
         try:
@@ -293,9 +289,7 @@ class AnInterruptAtARandomMoment(Interrupts):
         return time.monotonic() - began
 
     def interrupted_after(self, delay, given):
-        with tempfile.TemporaryFile() as typed, tempfile.TemporaryFile() as out:
-            typed.write(given)
-            typed.seek(0)
+        with a_file_holding(given) as typed, tempfile.TemporaryFile() as out:
             proc = start(typed, out)
             try:
                 deadline = time.monotonic() + DEADLINE  # looked at without a pause: a session takes a millisecond
@@ -351,9 +345,7 @@ class NonBlockingOutput(Interrupts):
     def test_made_so_by_the_parent_is_waited_for_like_a_blocking_one(self):
         reader, writer = os.pipe()
         os.set_blocking(writer, False)
-        with tempfile.TemporaryFile() as given:
-            given.write(flood())
-            given.seek(0)
+        with a_file_holding(flood()) as given:
             proc = start(given, writer)
         os.close(writer)
         try:

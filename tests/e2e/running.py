@@ -17,6 +17,7 @@ import re
 import select
 import signal
 import subprocess
+import tempfile
 import termios
 import sys
 import time
@@ -85,6 +86,15 @@ def asleep(pid):
     """Whether the process sleeps in the system, waiting for an event: for
     a program whose output has room, its input."""
     return state(pid) == "S"
+
+
+def a_file_holding(data):
+    """An unnamed file holding `data`, open at its start: a program's input
+    that is all there and never waits."""
+    file = tempfile.TemporaryFile()
+    file.write(data)
+    file.seek(0)
+    return file
 
 
 def bytes_unread(fd):
