@@ -30,7 +30,7 @@ export function games() {
 // machine may have none.
 const QUIET = ["--disable-gpu", "--disable-background-networking", "--disable-component-update",
   "--disable-sync", "--no-first-run"];
-const QUIET_PREFS = {
+export const QUIET_PREFS = {
   "app.normandy.enabled": false,
   "app.update.disabledForTesting": true,
   "browser.safebrowsing.malware.enabled": false,
@@ -133,6 +133,10 @@ export async function press(page, chord) {
   await page.keyboard.press(keys.at(-1));
   for (const key of keys.slice(0, -1).reverse()) await page.keyboard.up(key);
 }
+
+// The content types of the site's files, for a server of a test's own.
+export const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
+  ".svg": "image/svg+xml", ".webmanifest": "application/manifest+json" };
 
 // python3 -m http.server on a free port of the loopback, serving the site.
 export function serve(dir = SITE) {

@@ -13,7 +13,7 @@ import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { extname, join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { ENGINE, GamePage, ROOT, byRole, games, launch, openPage, serve } from "./browser.mjs";
+import { ENGINE, GamePage, ROOT, TYPES, byRole, games, launch, openPage, serve } from "./browser.mjs";
 
 const GAMES = join(ROOT, "build-web", "games");
 const programs = games().map((game) => game.name);
@@ -46,9 +46,6 @@ class Site {
 // A server that lets the browser keep every file for an hour, as many
 // static hosts do: a new build must not be kept from what the browser
 // kept of the old one.
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
-  ".svg": "image/svg+xml", ".webmanifest": "application/manifest+json" };
-
 function serveKeptAnHour(dir) {
   const server = createServer((request, response) => {
     const path = new URL(request.url, "http://localhost").pathname;

@@ -12,17 +12,14 @@ import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { extname, join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { SITE, chromiumPath, sample, statusLine, writtenParts } from "./browser.mjs";
+import { QUIET_PREFS, SITE, TYPES, chromiumPath, firefoxPath, sample, statusLine, writtenParts } from "./browser.mjs";
 import { Desktop, Unavailable, missingTool } from "./desktop.mjs";
 
 // A game's first words are heard within this many seconds of the name of
-// its window. Orca's own words come between (the document loading, the
-// landmark, the input and its mode: 3 to 8 seconds of speech); the keys
-// read out there once took 17.
-const FIRST_QUESTION = 10;
-
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
-  ".svg": "image/svg+xml", ".webmanifest": "application/manifest+json" };
+// its window. Orca's own words come between (the page loading, or its
+// summary once loaded, the landmark, the input and its mode: 3 to 12
+// seconds of speech); the keys read out there once took 17 more.
+const FIRST_QUESTION = 15;
 
 // The site, its game page given the clock of a transcript: the readings
 // stand in the address (?clock=h,m,s,hundredths;...), as a driver's setup
@@ -58,18 +55,11 @@ function serveSite() {
 // The browsers, each started by the player with the game's address in a
 // profile of its own, as quiet on the network as it can be.
 const FIREFOX_PREFS = {
+  ...QUIET_PREFS,
   "browser.shell.checkDefaultBrowser": false,
   "browser.startup.homepage_override.mstone": "ignore",
   "browser.aboutwelcome.enabled": false,
-  "datareporting.policy.dataSubmissionEnabled": false,
   "toolkit.telemetry.reportingpolicy.firstRun": false,
-  "app.update.disabledForTesting": true,
-  "browser.safebrowsing.malware.enabled": false,
-  "browser.safebrowsing.phishing.enabled": false,
-  "network.captive-portal-service.enabled": false,
-  "network.connectivity-service.enabled": false,
-  "extensions.update.enabled": false,
-  "app.normandy.enabled": false,
   "browser.sessionstore.resume_from_crash": false,
 };
 
@@ -82,12 +72,14 @@ const BROWSERS = {
   firefox: (profile, url) => {
     writeFileSync(join(profile, "user.js"),
       Object.entries(FIREFOX_PREFS).map(([key, value]) => `user_pref(${JSON.stringify(key)}, ${JSON.stringify(value)});\n`).join(""));
-    return ["firefox-esr", ["--no-remote", "--profile", profile, "--width", "1280", "--height", "1024", url]];
+    return [firefoxPath(), ["--no-remote", "--profile", profile, "--width", "1280", "--height", "1024", url]];
   },
 };
 
-// Words as the player hears them: blanks do not count.
-const words = (text) => text.split(/\s+/).filter((word) => word);
+// Words as the player hears them: blanks do not count, nor a mark of
+// punctuation standing alone, which speech at times adds (a "." after a
+// question).
+const words = (text) => text.split(/\s+/).filter((word) => /[\p{L}\p{N}]/u.test(word));
 
 // Whether `part` stands in `whole` as a run of its words.
 function within(part, whole) {
