@@ -100,13 +100,14 @@ function playView(back) {
 <p id="summary"></p>
 </header>
 <div id="terminal"></div>
-<div id="spoken" class="visually-hidden" role="log" aria-label="Game"></div>
+<div id="spoken" class="visually-hidden" role="log"></div>
+<div id="notice" class="visually-hidden" role="status"></div>
 <p id="controls"><button id="interrupt" type="button">Stop</button><button id="end-input" type="button">End input</button></p>
 <p id="after" hidden><button id="again" class="button primary" type="button">Play again</button><a class="button" href="${back}">Pick another game</a></p>
 <p id="keys">Type your answer and press <kbd>Enter</kbd>. <kbd>Ctrl</kbd>+<kbd>C</kbd> or Stop stops the game;
 <kbd>Ctrl</kbd>+<kbd>D</kbd> or End input on an empty line ends its input. With text selected,
 <kbd>Ctrl</kbd>+<kbd>C</kbd> copies it, as <kbd>Ctrl</kbd>+<kbd>Shift</kbd>+<kbd>C</kbd> does.
-<kbd>Esc</kbd> and then <kbd>Tab</kbd> leaves the terminal.</p>
+<kbd>Esc</kbd> and then <kbd>Tab</kbd> leaves the terminal. <kbd>F1</kbd> reads out these keys.</p>
 </main>
 <script id="games" type="application/json">${scriptText(JSON.stringify(GAMES))}</script>`;
 }

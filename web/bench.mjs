@@ -17,7 +17,7 @@ import { spawnSync } from "node:child_process";
 import { existsSync, readFileSync, readdirSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
-import { GamePage, ROOT, SINGLE_FILE, SITE, firstPrompt, games, launch, serve, sites } from "./tests/browser.mjs";
+import { GamePage, ROOT, SINGLE_FILE, SITE, firstPrompt, games, launch, serve, sites, waitFor } from "./tests/browser.mjs";
 import { transcriptsOf } from "./tests/transcript.mjs";
 
 const LOADS = Number(process.argv[2] ?? 7);
@@ -83,7 +83,7 @@ async function firstPrompts(browser, origin) {
     const loads = [];
     for (let i = 0; i < LOADS; i++) {
       const game = await GamePage.open(browser, sites(origin).served.game(name), { setup: watchPrompts });
-      await game.page.waitForFunction(() => window.promptTimings.firstPrompt !== null);
+      await waitFor(game.page, () => window.promptTimings.firstPrompt !== null);
       loads.push(await game.page.evaluate(() => window.promptTimings.firstPrompt));
       await game.close();
     }
@@ -102,7 +102,7 @@ async function transcriptRuns(browser, origin) {
     const transcript = all.filter((t) => t.program === program).sort((a, b) => b.typed.length - a.typed.length)[0];
     const game = await GamePage.open(browser, sites(origin).served.game(program), { clock: transcript.clock, setup: watchPrompts });
     const { page } = game;
-    const cdp = await game.context.newCDPSession(page);
+    const cdp = await page.createCDPSession();
     await cdp.send("Performance.enable");
     const taskTime = async () =>
       (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value * 1000;

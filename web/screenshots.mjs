@@ -7,25 +7,26 @@
 // the tests' Chromium from the served site.
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
-import { ROOT, launch, serve, sites } from "./tests/browser.mjs";
+import { ROOT, launch, openPage, press, serve, sites, waitFor as until } from "./tests/browser.mjs";
 
 const OUT = join(ROOT, "build-web", "screenshots");
-const DESKTOP = { viewport: { width: 1280, height: 800 } };
-const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const DESKTOP = { width: 1280, height: 800 };
+const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 // 200 % zoom of a 1280 by 800 window: half the CSS pixels, each drawn twice.
-const ZOOM = { viewport: { width: 640, height: 400 }, deviceScaleFactor: 2 };
+const ZOOM = { width: 640, height: 400, deviceScaleFactor: 2 };
 
 // The enemy 215 feet away, as in the page's own tests.
 function fixedClock() {
   window.consolegames = { clock: () => new Date(2000, 0, 1, 12, 34, 56, 780) };
 }
 
-const waitFor = (page, state) => page.waitForFunction((s) => window.consolegames?.state === s, state);
+const waitFor = (page, state) => until(page, (s) => window.consolegames?.state === s, state);
 
-async function shoot(browser, name, options, url, play = async () => {}) {
-  const context = await browser.newContext(options);
-  await context.addInitScript(fixedClock);
-  const page = await context.newPage();
+async function shoot(browser, name, viewport, url, play = async () => {}) {
+  const context = await browser.createBrowserContext();
+  const page = await openPage(context);
+  await page.setViewport(viewport);
+  await page.evaluateOnNewDocument(fixedClock);
   try {
     await page.goto(url);
     await play(page);
@@ -40,7 +41,7 @@ async function answer(page, line) {
   const reads = await page.evaluate(() => window.consolegames.reads);
   await page.keyboard.type(line);
   await page.keyboard.press("Enter");
-  await page.waitForFunction((n) => ["reading", "ended"].includes(window.consolegames.state)
+  await until(page, (n) => ["reading", "ended"].includes(window.consolegames.state)
     && (window.consolegames.reads > n || window.consolegames.state === "ended"), reads);
 }
 
@@ -51,7 +52,7 @@ async function inPlay(page) {
 
 async function atEnd(page) {
   await inPlay(page);
-  await page.keyboard.press("Control+D");
+  await press(page, "Control+D");
   await waitFor(page, "ended");
 }
 
@@ -60,10 +61,14 @@ const [browser, server] = await Promise.all([launch(), serve()]);
 try {
   const site = sites(server.origin).served;
   for (const colorScheme of ["light", "dark"]) {
-    const options = { ...DESKTOP, colorScheme };
-    await shoot(browser, `start-${colorScheme}`, options, site.start);
-    await shoot(browser, `play-${colorScheme}`, options, site.game("lobshot"), inPlay);
-    await shoot(browser, `end-${colorScheme}`, options, site.game("lobshot"), atEnd);
+    const schemed = await launch({ colorScheme });
+    try {
+      await shoot(schemed, `start-${colorScheme}`, DESKTOP, site.start);
+      await shoot(schemed, `play-${colorScheme}`, DESKTOP, site.game("lobshot"), inPlay);
+      await shoot(schemed, `end-${colorScheme}`, DESKTOP, site.game("lobshot"), atEnd);
+    } finally {
+      await schemed.close();
+    }
   }
   await shoot(browser, "phone-start", PHONE, site.start);
   await shoot(browser, "phone-play", PHONE, site.game("lobshot"), inPlay);

@@ -53,10 +53,13 @@ async function factoryOf(name) {
   return window[factory];
 }
 
-// The live region a screen reader reads the game from: each line the
-// program writes, once, as it reaches the screen, and a question without
-// its line end when the program waits at it. What the player types is not
-// in it: a screen reader speaks that already as it is typed.
+// The live region a screen reader reads the game from: what the program
+// wrote between two of its reads, as one paragraph as it reaches the
+// screen, and the status with the last of it. A screen reader speaks a
+// paragraph as one utterance; paragraphs added at once reach it in no
+// fixed order, and it may drop all but the last of them. The lines stand
+// apart in the paragraph, for review line by line. What the player types
+// is not in it: a screen reader speaks that already as it is typed.
 class Spoken {
   constructor(region) {
     this.region = region;
@@ -66,24 +69,45 @@ class Spoken {
   clear() {
     this.region.replaceChildren();
     this.decoder = new TextDecoder();
+    this.turn = "";
   }
 
-  say(bytes) {
-    for (const line of this.decoder.decode(bytes, { stream: true }).split("\n")) {
-      if (line) this.sayLine(line);
-    }
+  add(bytes) {
+    this.turn += this.decoder.decode(bytes, { stream: true });
   }
 
-  sayLine(text) {
-    const line = document.createElement("p");
-    line.textContent = text;
-    this.region.append(line);
+  addLine(text) {
+    this.turn += `\n${text}`;
   }
+
+  // The paragraph of what was added, if anything was; gives its last line.
+  say() {
+    const lines = this.turn.split("\n").filter((line) => line);
+    this.turn = "";
+    if (lines.length === 0) return;
+    const paragraph = document.createElement("p");
+    lines.forEach((line, i) => {
+      if (i > 0) paragraph.append("\n", document.createElement("br"));
+      paragraph.append(line);
+    });
+    this.region.append(paragraph);
+    return lines.at(-1);
+  }
+}
+
+// What the page itself tells a screen reader, apart from the game's
+// output: the keys on F1, and the question waiting when the player comes
+// back to the terminal.
+function notify(text) {
+  const line = document.createElement("p");
+  line.textContent = text;
+  document.getElementById("notice").replaceChildren(line);
 }
 
 let screen = null;
 let session = null;  // the run on the screen; a new run, or leaving the game, ends its turn
 const spoken = new Spoken(document.getElementById("spoken"));
+let question = "";  // the last line of the output, while the program waits
 
 function setState(state) {
   consolegames.state = state;
@@ -143,7 +167,7 @@ function typed(data) {
 // The keys the page takes before the terminal does: Ctrl-C with text
 // selected, and Ctrl+Shift+C, copy it; Tab after Escape, or once no game
 // is running, leaves the terminal, which otherwise types it as a blank, as
-// a terminal does.
+// a terminal does; F1 reads out the keys.
 function keyHandler() {
   let escaped = false;
   return (event) => {
@@ -151,6 +175,11 @@ function keyHandler() {
     const after = escaped;
     escaped = event.key === "Escape";
     if (event.key === "Tab") return !(after || session?.over !== false);
+    if (event.key === "F1") {
+      event.preventDefault();
+      notify(document.getElementById("keys").textContent.replace(/\s+/g, " "));
+      return false;
+    }
     if (event.key.toLowerCase() === "c" && event.ctrlKey && !event.altKey && !event.metaKey) {
       if (!event.shiftKey && !screen.hasSelection()) return true;
       event.preventDefault();
@@ -163,10 +192,21 @@ function keyHandler() {
 
 function openScreen() {
   if (screen) return screen;
-  screen = new Terminal({ convertEol: true, scrollback: 100000, cursorBlink: true, cols: COLUMNS, rows: ROWS });
+  const still = matchMedia("(prefers-reduced-motion: reduce)");
+  screen = new Terminal({ convertEol: true, scrollback: 100000, cursorBlink: !still.matches, cols: COLUMNS, rows: ROWS });
+  still.addEventListener("change", () => (screen.options.cursorBlink = !still.matches));
   screen.open(document.getElementById("terminal"));
+  // Only the label is read on entering the terminal: the keys would stand
+  // before every question, and are on F1 and in the page.
   screen.textarea.setAttribute("aria-label", "Your answer");
-  screen.textarea.setAttribute("aria-describedby", "keys");
+  // Coming back to the terminal from elsewhere in the page (not from
+  // another window), the player hears the question waiting.
+  let focused = null;
+  document.addEventListener("focusin", (event) => {
+    const back = event.target === screen.textarea && focused && focused !== event.target;
+    if (back && question && consolegames.state === "reading") notify(question);
+    focused = event.target;
+  });
   screen.attachCustomKeyEventHandler(keyHandler());
   screen.onData(typed);
   window.addEventListener("resize", fitScreen);
@@ -184,6 +224,11 @@ function leave() {
   setState("idle");
 }
 
+// The buttons for a run in play, or those for what next. Starting a run
+// from "Play again" moves the focus into the terminal, and the buttons
+// around it go only once the program first waits: a screen reader takes no
+// notice of a focus that moves away from a button hidden in the same
+// update, and would stay in its browse mode, taking answers for commands.
 function showEnd(ended) {
   document.getElementById("controls").hidden = ended;
   document.getElementById("after").hidden = !ended;
@@ -197,8 +242,9 @@ async function run(name) {
   setState("loading");
   consolegames.reads = 0;
   consolegames.exitStatus = undefined;
-  showEnd(false);
+  document.getElementById("controls").hidden = false;
   spoken.clear();
+  question = "";
   const term = openScreen();
   fitScreen();  // each game's heading takes its own room, and each game's lines their width
   term.reset();
@@ -207,10 +253,17 @@ async function run(name) {
   own.terminal = new CanonicalTerminal(term, {
     waiting(waiting) {
       if (session !== own) return;
-      if (waiting && ++consolegames.reads === 1) performance.mark("first prompt");
+      if (waiting && ++consolegames.reads === 1) {
+        performance.mark("first prompt");
+        showEnd(false);
+      }
       setState(waiting ? "reading" : "running");
     },
-    written: (bytes) => spoken.say(bytes),
+    // Once the run is over, its last output waits for the status line.
+    written(bytes) {
+      spoken.add(bytes);
+      if (!own.over) question = spoken.say() ?? question;
+    },
     // Interrupted while it loads, the program never starts: as a program
     // interrupted before its first write, it has written nothing.
     interrupted: () => own.started || end(own, 255),
@@ -235,7 +288,8 @@ function end(own, status) {
   if (session !== own) return;
   own.terminal.flush();
   const line = `[exit status ${status}]`;
-  spoken.sayLine(line);
+  spoken.addLine(line);
+  spoken.say();
   screen.write(`\n${line}\n\x1b[?25l`, () => {  // the cursor hidden
     if (session !== own) return;
     consolegames.exitStatus = status;

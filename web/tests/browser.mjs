@@ -1,20 +1,24 @@
 // SPDX-License-Identifier: BSD-2-Clause
-// The browser side of the tests: Chromium as installed on the machine,
-// driven by playwright-core, the site served by python3's http.server and
-// the single-file build opened from disk, and a game page to play.
+// The browser side of the tests: Chromium or Firefox as installed on the
+// machine (WEB_BROWSER=chromium, the default, or firefox), driven by
+// puppeteer-core, Chromium over its DevTools protocol and Firefox over
+// WebDriver BiDi; the site served by python3's http.server and the
+// single-file build opened from disk, and a game page to play.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { accessSync, constants, readFileSync } from "node:fs";
 import { delimiter, dirname, join } from "node:path";
 import { after, before } from "node:test";
 import { fileURLToPath, pathToFileURL } from "node:url";
-import { chromium } from "playwright-core";
+import puppeteer from "puppeteer-core";
 import { shown, transcriptsOf } from "./transcript.mjs";
 
 export const ROOT = dirname(dirname(dirname(fileURLToPath(import.meta.url))));
 const BUILD = join(ROOT, "build-web");
 export const SITE = join(BUILD, "site");
 export const SINGLE_FILE = join(BUILD, "consolegames.html");
+export const ENGINE = process.env.WEB_BROWSER ?? "chromium";
+if (!["chromium", "firefox"].includes(ENGINE)) throw new Error(`WEB_BROWSER is chromium or firefox, not ${ENGINE}`);
 
 // The games of the site, as the game page lists them.
 export function games() {
@@ -26,22 +30,113 @@ export function games() {
 // machine may have none.
 const QUIET = ["--disable-gpu", "--disable-background-networking", "--disable-component-update",
   "--disable-sync", "--no-first-run"];
+export const QUIET_PREFS = {
+  "app.normandy.enabled": false,
+  "app.update.disabledForTesting": true,
+  "browser.safebrowsing.malware.enabled": false,
+  "browser.safebrowsing.phishing.enabled": false,
+  "datareporting.policy.dataSubmissionEnabled": false,
+  "extensions.update.enabled": false,
+  "network.captive-portal-service.enabled": false,
+  "network.connectivity-service.enabled": false,
+};
 
-function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+function onPath(name) {
   for (const dir of (process.env.PATH ?? "").split(delimiter)) {
-    const candidate = join(dir, "chromium");
+    const candidate = join(dir, name);
     try {
       accessSync(candidate, constants.X_OK);
       return candidate;
     } catch {}
   }
-  throw new Error("chromium not found on PATH (or set CHROMIUM)");
+  return null;
 }
 
-export function launch() {
-  return chromium.launch({ executablePath: chromiumPath(), args: QUIET });
+export function chromiumPath() {
+  const path = process.env.CHROMIUM ?? onPath("chromium");
+  if (!path) throw new Error("chromium not found on PATH (or set CHROMIUM)");
+  return path;
 }
+
+export function firefoxPath() {
+  const path = process.env.FIREFOX ?? onPath("firefox-esr") ?? onPath("firefox");
+  if (!path) throw new Error("firefox-esr not found on PATH (or set FIREFOX)");
+  return path;
+}
+
+// What the pages of a browser are to find in their media queries:
+// `colorScheme` ("light", "dark"), `forcedColors`, `reducedMotion`.
+// Firefox takes them as preferences at its start, Chromium as an
+// emulation of each page (openPage).
+const mediaOf = new WeakMap();
+
+function firefoxMedia({ colorScheme, forcedColors, reducedMotion }) {
+  return {
+    ...(colorScheme && { "layout.css.prefers-color-scheme.content-override": colorScheme === "dark" ? 0 : 1 }),
+    ...(forcedColors && { "browser.display.document_color_use": 2 }),
+    ...(reducedMotion && { "ui.prefersReducedMotion": 1 }),
+  };
+}
+
+// A window of a laptop's size.
+const VIEWPORT = { width: 1280, height: 720 };
+
+export async function launch(media = {}) {
+  const browser = ENGINE === "firefox"
+    ? await puppeteer.launch({ browser: "firefox", executablePath: firefoxPath(), headless: true,
+      defaultViewport: VIEWPORT, extraPrefsFirefox: { ...QUIET_PREFS, ...firefoxMedia(media) } })
+    : await puppeteer.launch({ browser: "chrome", executablePath: chromiumPath(), headless: true,
+      defaultViewport: VIEWPORT, args: [...QUIET, ...(process.getuid?.() === 0 ? ["--no-sandbox"] : [])] });
+  mediaOf.set(browser, media);
+  return browser;
+}
+
+// Firefox, busy, may give up a tab it is making while its first document
+// is replaced ("DiscardedBrowsingContextError"): that tab is made again.
+async function newTab(context) {
+  for (let tries = 1; ; tries++) {
+    try {
+      return await context.newPage();
+    } catch (error) {
+      if (tries === 3 || !/DiscardedBrowsingContextError/.test(error.message)) throw error;
+    }
+  }
+}
+
+// A new page of `context` (a browser context, or the browser itself), its
+// media as the browser was launched for.
+export async function openPage(context) {
+  const page = await newTab(context);
+  const { colorScheme, forcedColors, reducedMotion } = mediaOf.get(context.browser?.() ?? context) ?? {};
+  const features = [
+    ...(colorScheme ? [{ name: "prefers-color-scheme", value: colorScheme }] : []),
+    ...(forcedColors ? [{ name: "forced-colors", value: "active" }] : []),
+    ...(reducedMotion ? [{ name: "prefers-reduced-motion", value: "reduce" }] : []),
+  ];
+  if (ENGINE === "chromium" && features.length > 0) {
+    const cdp = await page.createCDPSession();
+    await cdp.send("Emulation.setEmulatedMedia", { features });
+  }
+  return page;
+}
+
+// The element of `role` named `name` (any name if none), as assistive
+// technology finds it in the page's accessibility tree.
+export function byRole(role, name) {
+  return `::-p-aria([role="${role}"]${name === undefined ? "" : `[name="${name}"]`})`;
+}
+
+// Presses a key, or a chord such as "Control+Shift+C".
+export async function press(page, chord) {
+  const keys = chord.split("+");
+  for (const key of keys.slice(0, -1)) await page.keyboard.down(key);
+  await page.keyboard.press(keys.at(-1));
+  for (const key of keys.slice(0, -1).reverse()) await page.keyboard.up(key);
+}
+
+// The content types of the site's files, for a server of a test's own.
+export const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
+  ".svg": "image/svg+xml", ".webmanifest": "application/manifest+json" };
 
 // python3 -m http.server on a free port of the loopback, serving the site.
 export function serve(dir = SITE) {
@@ -60,11 +155,11 @@ export function serve(dir = SITE) {
 }
 
 // The browser and the served site for the tests of one file, there from
-// its first test to its last.
-export function withBrowser() {
+// its first test to its last; `media` as launch() takes it.
+export function withBrowser(media = {}) {
   const shared = {};
   before(async () => {
-    [shared.browser, shared.server] = await Promise.all([launch(), serve()]);
+    [shared.browser, shared.server] = await Promise.all([launch(media), serve()]);
   });
   after(async () => {
     await shared.browser?.close();
@@ -83,15 +178,26 @@ export function sites(origin) {
   };
 }
 
+// Waits until `condition`, run in the page with `args`, gives a true
+// value, and gives that value: the page is asked again every few
+// milliseconds, for a minute at most.
+export async function waitFor(page, condition, ...args) {
+  const handle = await page.waitForFunction(condition, { polling: 20, timeout: 60_000 }, ...args);
+  return handle.jsonValue();
+}
+
 // A game page in a browser context of its own. The program's clock gives
 // `clock` in turn ([hours, minutes, seconds, hundredths]; the last is kept);
 // `setup`, a function or a list of them, runs in the page before the
 // page's own scripts;
-// `device` holds the context's options (viewport, touch).
+// `device` holds the page's viewport (width, height, isMobile, hasTouch,
+// deviceScaleFactor).
 export class GamePage {
-  static async open(browser, url, { clock = [[0, 0, 0, 0]], setup = null, device = {} } = {}) {
-    const context = await browser.newContext(device);
-    await context.addInitScript((readings) => {
+  static async open(browser, url, { clock = [[0, 0, 0, 0]], setup = null, device = null } = {}) {
+    const context = await browser.createBrowserContext();
+    const page = await openPage(context);
+    if (device) await page.setViewport(device);
+    await page.evaluateOnNewDocument((readings) => {
       let taken = 0;
       window.consolegames = {
         clock() {
@@ -100,8 +206,7 @@ export class GamePage {
         },
       };
     }, clock);
-    for (const script of [setup ?? []].flat()) await context.addInitScript(script);
-    const page = await context.newPage();
+    for (const script of [setup ?? []].flat()) await page.evaluateOnNewDocument(script);
     const errors = [];
     page.on("pageerror", (error) => errors.push(error));
     await page.goto(url);
@@ -124,14 +229,13 @@ export class GamePage {
   // Waits until the program of this run waits for a line it has not yet
   // been given, or has ended: "reading" or "ended".
   async next() {
-    const handle = await this.page.waitForFunction(
+    this.state = await waitFor(this.page,
       ({ run, reads }) => {
         const { run: now, state, reads: read } = window.consolegames;
         return now === run && (state === "ended" || (state === "reading" && read > reads)) && state;
       },
       { run: this.run, reads: this.reads },
     );
-    this.state = await handle.jsonValue();
     this.reads = await this.page.evaluate(() => window.consolegames.reads);
     return this.state;
   }
@@ -142,7 +246,7 @@ export class GamePage {
     this.run = (await this.page.evaluate(() => window.consolegames.run)) + 1;
     this.reads = 0;
     this.state = undefined;
-    await this.page.getByRole("button", { name: "Play again" }).click();
+    await this.page.locator(byRole("button", "Play again")).click();
   }
 
   // Plays a transcript from the run's first read on (which next() may
@@ -172,7 +276,7 @@ export class GamePage {
   }
 
   press(key) {
-    return this.page.keyboard.press(key);
+    return press(this.page, key);
   }
 
   exitStatus() {
@@ -181,9 +285,10 @@ export class GamePage {
 
   // The lines the page's live region holds, as a screen reader finds it.
   async spoken() {
-    const region = this.page.getByRole("log", { name: "Game" });
-    assert.equal(await region.getAttribute("aria-live") ?? "polite", "polite");
-    return (await region.locator("p").allTextContents()).join("\n");
+    const region = await this.page.$(byRole("log"));
+    const live = await region.evaluate((element) => element.getAttribute("aria-live"));
+    assert.equal(live ?? "polite", "polite");
+    return (await region.$$eval("p", (lines) => lines.map((line) => line.textContent))).join("\n");
   }
 
   // The terminal's text once all written to it is shown: its rows, a row
@@ -210,13 +315,10 @@ export class GamePage {
 // Waits until the game `name` waits for its first line: in a page that
 // showed another game before, only the new run can give that.
 export function firstPrompt(page, name) {
-  return page.waitForFunction(
-    (name) => {
-      const { game, state } = window.consolegames ?? {};
-      return game === name && state === "reading";
-    },
-    name,
-  );
+  return waitFor(page, (name) => {
+    const { game, state } = window.consolegames ?? {};
+    return game === name && state === "reading";
+  }, name);
 }
 
 // What the program wrote in a transcript, in the parts the typed lines

@@ -19,7 +19,7 @@ const SITE = join(BUILD, "site");
 // Bytes at most, by the path in the site.
 const GAME_SCRIPT = 20_000; // the loader emscripten writes for each game
 const SCRIPTS = {
-  "page.js": 11_200,
+  "page.js": 13_300,
   "terminal.js": 6_200,
   "offline.js": 400,
   "sw.js": 2_750,

@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { join } from "node:path";
 import { describe, it } from "node:test";
-import { GamePage, ROOT, firstPrompt, games, sample, sites, statusLine, watchModules, withBrowser } from "./browser.mjs";
+import { GamePage, ROOT, byRole, firstPrompt, games, openPage, sample, sites, statusLine, watchModules, withBrowser } from "./browser.mjs";
 import { assertShown, shown } from "./transcript.mjs";
 
 // One target: its angles overshoot, fall short and hit.
@@ -112,7 +112,7 @@ for (const site of ["served", "file"]) {
 
     it("fits a small window: the lines wrap at its edge and the prompt stays in sight", async () => {
       await playing(site, async (game) => {
-        await game.page.setViewportSize({ width: 375, height: 400 });
+        await game.page.setViewport({ width: 375, height: 400 });
         await game.typeLine("10");
         assert.equal(await game.next(), "reading");
         assert.equal(await game.text(), `${OPENING}10\n${replyTo("10")}`);
@@ -187,31 +187,36 @@ for (const site of ["served", "file"]) {
     });
 
     it("lists every game on the start page, each a line that leads to its game", async () => {
-      const page = await shared.browser.newPage();
+      const page = await openPage(shared.browser);
+      const all = games();
+      // a link's name is its text: the game's name and its summary
+      const link = ({ name, summary }) => page.locator(byRole("link", `${name} ${summary}`));
+      page.on("dialog", (dialog) => dialog.accept());  // leaving the game in play, in the served site
       try {
-        const all = games();
         await page.goto(sites(shared.server.origin)[site].start);
+        const items = await Promise.all((await page.$$(byRole("listitem"))).map((item) => item.evaluate((e) => e.innerText)));
         for (const { name, summary } of all) {
-          assert.equal(await page.getByRole("listitem").filter({ hasText: name }).innerText(), `${name} ${summary}`);
+          assert.deepEqual(items.filter((text) => text.includes(name)), [`${name} ${summary}`]);
         }
-        await page.getByRole("link", { name: all[0].name }).click();
+        await link(all[0]).click();
         await firstPrompt(page, all[0].name);
-        assert.equal(await page.getByRole("link", { name: "Pick another game" }).isVisible(), false);
-        await page.getByRole("link", { name: "All games" }).click();
+        assert.equal(await page.$(byRole("link", "Pick another game")), null, "no link to another game during play");
+        await page.locator(byRole("link", "All games")).click();
         if (site === "file") {
           // the list is in the same page: the game left is no run of it now
           assert.deepEqual(await page.evaluate(() => [window.consolegames.game, window.consolegames.state]), [null, "idle"]);
         }
-        await page.getByRole("link", { name: all.at(-1).name }).click();
+        await link(all.at(-1)).click();
         await firstPrompt(page, all.at(-1).name);
-        assert.match(await page.locator("h1").filter({ visible: true }).innerText(), new RegExp(all.at(-1).name));
+        const headings = await page.$$eval("h1", (all) => all.filter((h) => h.checkVisibility()).map((h) => h.innerText));
+        assert.match(headings.join("\n"), new RegExp(all.at(-1).name));
       } finally {
         await page.close();
       }
     });
 
     it("loads everything from the site itself, the modules as application/wasm", async () => {
-      const page = await shared.browser.newPage();
+      const page = await openPage(shared.browser);
       const requests = [];
       page.on("response", (response) => requests.push({ url: response.url(), type: response.headers()["content-type"] }));
       try {
@@ -228,13 +233,18 @@ for (const site of ["served", "file"]) {
   });
 }
 
-// Whether the module of run `run` is collected within 50 full collections.
+// Whether the module of run `run` is collected within 50 rounds of
+// garbage, each enough for the engine to collect: no engine lets a page
+// ask for a collection itself.
 async function collected(game, run) {
-  const cdp = await game.context.newCDPSession(game.page);
   for (let round = 0; round < 50; round++) {
-    await cdp.send("HeapProfiler.collectGarbage");
     // the registry's callbacks run in a task of their own
-    const taken = (run) => new Promise((resolve) => setTimeout(() => resolve(window.collected.includes(run))));
+    const taken = (run) => {
+      let garbage = [];
+      for (let i = 0; i < 32; i++) garbage.push(new ArrayBuffer(1 << 20), Array.from({ length: 1 << 14 }, () => ({})));
+      garbage = null;
+      return new Promise((resolve) => setTimeout(() => resolve(window.collected.includes(run))));
+    };
     if (await game.page.evaluate(taken, run)) return true;
   }
   return false;

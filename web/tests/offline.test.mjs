@@ -13,7 +13,7 @@ import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { extname, join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { GamePage, ROOT, games, launch, serve } from "./browser.mjs";
+import { ENGINE, GamePage, ROOT, TYPES, byRole, games, launch, openPage, serve } from "./browser.mjs";
 
 const GAMES = join(ROOT, "build-web", "games");
 const programs = games().map((game) => game.name);
@@ -46,9 +46,6 @@ class Site {
 // A server that lets the browser keep every file for an hour, as many
 // static hosts do: a new build must not be kept from what the browser
 // kept of the old one.
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
-  ".svg": "image/svg+xml", ".webmanifest": "application/manifest+json" };
-
 function serveKeptAnHour(dir) {
   const server = createServer((request, response) => {
     const path = new URL(request.url, "http://localhost").pathname;
@@ -72,9 +69,12 @@ function serveKeptAnHour(dir) {
   });
 }
 
-// The page once the site's worker is active, and so every file kept.
-async function visit(context, url) {
-  const page = await context.newPage();
+// The page once the site's worker is active, and so every file kept;
+// `setup` runs in it before the page's own scripts.
+async function visit(context, url, setup = null) {
+  const page = await openPage(context);
+  page.on("dialog", (dialog) => dialog.accept());  // a reload leaves the game in play
+  if (setup) await page.evaluateOnNewDocument(setup);
   await page.goto(url);
   await page.evaluate(() => navigator.serviceWorker.ready);
   return page;
@@ -90,16 +90,30 @@ describe("offline", () => {
   after(() => browser?.close());
 
   it("is a web app the browser can install", async () => {
-    const context = await browser.newContext();
+    const context = await browser.createBrowserContext();
     const server = await serve();
     try {
       const page = await visit(context, `${server.origin}/index.html`);
-      const cdp = await context.newCDPSession(page);
-      const { errors } = await cdp.send("Page.getAppManifest");
-      assert.deepEqual(errors, []);
-      // the tests' browser contexts are private windows, where none installs
-      const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
-      assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== "in-incognito"), []);
+      // the manifest the page names, whole, and its icons there
+      const manifest = await page.evaluate(async () => {
+        const response = await fetch(document.querySelector('link[rel="manifest"]').href);
+        const body = await response.json();
+        const icons = await Promise.all(body.icons.map(async (icon) => (await fetch(new URL(icon.src, response.url))).ok));
+        return { type: response.headers.get("content-type"), body, icons };
+      });
+      assert.equal(manifest.type, "application/manifest+json");
+      for (const field of ["name", "short_name", "start_url", "display", "icons"]) assert.ok(manifest.body[field], field);
+      assert.deepEqual(manifest.icons, manifest.body.icons.map(() => true));
+      assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null || navigator.serviceWorker.ready), "a worker");
+      if (ENGINE === "chromium") {
+        // Chromium's own verdict, which it alone gives
+        const cdp = await page.createCDPSession();
+        const { errors } = await cdp.send("Page.getAppManifest");
+        assert.deepEqual(errors, []);
+        // the tests' browser contexts are private windows, where none installs
+        const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+        assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== "in-incognito"), []);
+      }
     } finally {
       await context.close();
       server.close();
@@ -108,16 +122,17 @@ describe("offline", () => {
 
   it("plays every game after one visit to the site's address, offline and with the server gone", async () => {
     const site = new Site();
-    const context = await browser.newContext();
+    const context = await browser.createBrowserContext();
     try {
       const origin = await site.serve();
       const start = await visit(context, `${origin}/`);
-      await context.setOffline(true);
+      await start.setOfflineMode(true);
       site.server.close();
       await start.reload();
-      assert.equal(await start.getByRole("link").count(), programs.length);
+      assert.equal((await start.$$(byRole("link"))).length, programs.length);
       for (const program of programs) {
-        const game = new GamePage(context, await context.newPage(), []);
+        const game = new GamePage(context, await openPage(context), []);
+        await game.page.setOfflineMode(true);
         game.page.on("pageerror", (error) => game.errors.push(error));
         await game.page.goto(`${origin}/play.html#${program}`);
         assert.equal(await game.next(), "reading", program);
@@ -135,10 +150,10 @@ describe("offline", () => {
 
   it("keeps an unchanged build, and replaces a changed build and its cache", async () => {
     const site = new Site();
-    const context = await browser.newContext();
+    const context = await browser.createBrowserContext();
     // The page taken over by another worker, which has then done all it
     // does on taking over: the page changes hands first.
-    await context.addInitScript(() => {
+    const newWorker = () => {
       const taken = new Promise((resolve) =>
         navigator.serviceWorker.addEventListener("controllerchange", resolve, { once: true }));
       window.newWorker = taken.then(() => {
@@ -146,10 +161,10 @@ describe("offline", () => {
         return worker.state === "activated"
           || new Promise((resolve) => worker.addEventListener("statechange", () => worker.state === "activated" && resolve()));
       });
-    });
+    };
     try {
       const origin = await site.serve(serveKeptAnHour);
-      const page = await visit(context, `${origin}/play.html#lobshot`);
+      const page = await visit(context, `${origin}/play.html#lobshot`, newWorker);
       const first = await kept(page);
       site.assemble();
       const update = () => page.evaluate(async () => {
@@ -167,7 +182,7 @@ describe("offline", () => {
       const now = await kept(page);
       assert.equal(now.length, 1, `${first} then ${now.join(", ")}`);
       assert.notEqual(now[0], first[0]);
-      await context.setOffline(true);
+      await page.setOfflineMode(true);
       site.server.close();
       const script = await page.evaluate(() => fetch("games/hitstand.js").then((response) => response.text()));
       assert.ok(script.endsWith("// a new build\n"), "the new build's game is kept");

@@ -5,10 +5,10 @@
 // not left in the middle of a game without a question.
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { GamePage, games, sample, sites, statusLine, watchModules, withBrowser } from "./browser.mjs";
+import { GamePage, byRole, games, sample, sites, statusLine, waitFor, watchModules, withBrowser } from "./browser.mjs";
 
 const { transcript: SAMPLE, opening: OPENING, replyTo } = sample("lobshot", "sample_target");
-const PHONE = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
+const PHONE = { width: 390, height: 844, hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
 
 const shared = withBrowser();
 
@@ -17,7 +17,7 @@ const focused = (page) => page.evaluate(() => document.activeElement.closest("#t
 
 // Waits until the terminal's cursor stands after `text`.
 function echoed(page, text) {
-  return page.waitForFunction((text) => {
+  return waitFor(page, (text) => {
     const { terminal } = window.consolegames;
     const buffer = terminal.buffer.active;
     const row = buffer.getLine(buffer.baseY + buffer.cursorY).translateToString(false, 0, buffer.cursorX);
@@ -55,10 +55,10 @@ for (const site of ["served", "file"]) {
     it("reads out each line the program writes once, and none of the echo, to a labelled input", async () => {
       await playing(async (game) => {
         assert.equal(await game.next(), "reading");
-        const input = game.page.getByRole("textbox", { name: "Your answer" });
+        const input = await game.page.$(byRole("textbox", "Your answer"));
         assert.ok(await input.evaluate((element) => element === document.activeElement), "the input has the focus");
-        const description = await input.evaluate((element) => document.getElementById(element.getAttribute("aria-describedby")).textContent);
-        assert.match(description, /Esc.*then.*Tab.*leaves the terminal/s);
+        assert.equal(await input.evaluate((element) => element.getAttribute("aria-describedby")), null,
+          "the keys are not read before every question");
         assert.equal(await game.spoken(), lines(OPENING).join("\n"));
         await game.page.keyboard.type("10");
         assert.equal(await game.spoken(), lines(OPENING).join("\n"), "keys typed are not read out again");
@@ -78,7 +78,7 @@ for (const site of ["served", "file"]) {
           await game.press(tab);
           assert.equal(await focused(game.page), reached, `Escape, ${tab}`);
           // the Tab typed stands before the answer, where a number may have blanks
-          await game.page.locator("#terminal").click();
+          await game.page.click("#terminal");
           await game.typeLine("10");
           assert.equal(await game.next(), "reading");
           assert.match(await game.text(), new RegExp(`10\n${replyTo("10").replace(/[?]/g, "\\?")}$`));
@@ -87,9 +87,17 @@ for (const site of ["served", "file"]) {
     });
 
     it("copies the selection with Ctrl-C or Ctrl+Shift+C and reads on", async () => {
+      // What the page puts on the clipboard, kept by the page itself: no
+      // engine lets a test read the system's clipboard.
+      const clipboard = () => {
+        window.copied = [];
+        Object.defineProperty(Navigator.prototype, "clipboard", {
+          configurable: true,
+          get: () => ({ writeText: async (text) => window.copied.push(text) }),
+        });
+      };
       for (const keys of ["Control+C", "Control+Shift+C"]) {
         await playing(async (game) => {
-          await game.context.grantPermissions(["clipboard-read", "clipboard-write"]);
           assert.equal(await game.next(), "reading");
           const selected = await game.page.evaluate(() => {
             window.consolegames.terminal.selectLines(0, 0);
@@ -97,18 +105,18 @@ for (const site of ["served", "file"]) {
           });
           assert.equal(selected.trim(), lines(OPENING)[0]);
           await game.press(keys);
-          await game.page.waitForFunction(async (selected) => (await navigator.clipboard.readText()) === selected, selected);
+          await waitFor(game.page, (selected) => window.copied.includes(selected), selected);
           await game.typeLine("10");
           assert.equal(await game.next(), "reading", keys);
           assert.equal(await game.text(), `${OPENING}10\n${replyTo("10")}`);
-        });
+        }, { setup: clipboard });
       }
     });
 
     it("stops a game that is still loading with status 255 and no output, as a native program", async () => {
       const hold = () => (window.held = new Promise((resolve) => (window.release = resolve)));
       await playing(async (game) => {
-        await game.page.waitForFunction(() => window.consolegames.run === 1 && window.consolegames.state === "loading");
+        await waitFor(game.page, () => window.consolegames.run === 1 && window.consolegames.state === "loading");
         await game.press("Control+C");
         assert.equal(await game.next(), "ended");
         await game.page.evaluate(() => window.release());
@@ -144,13 +152,13 @@ for (const site of ["served", "file"]) {
               assert.equal(await game.next(), "reading");
               await game.typeLine("10");
               assert.equal(await game.next(), "reading");
-              const target = game.page.getByRole("button", { name: button });
+              const target = await game.page.$(byRole("button", button));
               assert.ok((await target.boundingBox()).height >= 24, `${button} is at least 24 pixels high`);
               if (control === "button") await target.tap();
               else await game.press(key);
               assert.equal(await game.next(), "ended");
               ends.push({ status: await game.exitStatus(), text: await game.text() });
-              assert.ok((await game.page.getByRole("button", { name: "Play again" }).boundingBox()).height >= 24);
+              assert.ok((await (await game.page.$(byRole("button", "Play again"))).boundingBox()).height >= 24);
             }, { device: PHONE });
           }
           assert.deepEqual(ends[0], ends[1], `${button} and ${key}`);
@@ -160,14 +168,20 @@ for (const site of ["served", "file"]) {
       it("takes the soft keyboard's and an input method's text", async () => {
         await playing(async (game) => {
           assert.equal(await game.next(), "reading");
-          await game.page.locator("#terminal").tap();
-          await game.page.keyboard.insertText("10");
+          await (await game.page.$("#terminal")).tap();
+          for (const character of "10") await game.page.keyboard.sendCharacter(character);
           await echoed(game.page, "10");
           await game.press("Enter");
           assert.equal(await game.next(), "reading");
-          const cdp = await game.context.newCDPSession(game.page);
-          await cdp.send("Input.imeSetComposition", { text: "4", selectionStart: 1, selectionEnd: 1 });
-          await cdp.send("Input.insertText", { text: "4" });
+          // an input method composes the text, then commits it
+          await game.page.evaluate(() => {
+            const input = document.activeElement;
+            input.dispatchEvent(new CompositionEvent("compositionstart", { data: "" }));
+            input.value += "4";
+            input.dispatchEvent(new CompositionEvent("compositionupdate", { data: "4" }));
+            input.dispatchEvent(new InputEvent("input", { data: "4", inputType: "insertCompositionText", isComposing: true }));
+            input.dispatchEvent(new CompositionEvent("compositionend", { data: "4" }));
+          });
           // the player sees the text the input method gave before Enter
           await echoed(game.page, "4");
           await game.press("Enter");
@@ -186,10 +200,36 @@ for (const site of ["served", "file"]) {
             });
             assert.ok(fit.type >= 11, `${name}: type of ${fit.type} pixels`);
             assert.ok(fit.cols >= columns || fit.type === 11, `${name}: ${fit.cols} columns for lines of ${columns} at ${fit.type} pixels`);
-            assert.ok(fit.page <= PHONE.viewport.width, `${name}: the page is ${fit.page} pixels wide`);
+            assert.ok(fit.page <= PHONE.width, `${name}: the page is ${fit.page} pixels wide`);
           }, { program: name, clock: [[0, 0, 0, 0]], device: PHONE });
         }
       });
     });
+  });
+
+  // Alone in its browser: a page takes the focus only while no other is
+  // opened beside it.
+  describe(`${site}, alone:`, () => {
+    it("reads out the keys on F1, and the question waiting on coming back to the terminal", async () => {
+      const game = await GamePage.open(shared.browser, sites(shared.server.origin)[site].game("lobshot"), { clock: SAMPLE.clock });
+      try {
+        await game.page.bringToFront();
+        assert.equal(await game.next(), "reading");
+        const notice = () => game.page.$eval(byRole("status"), (region) => region.textContent);
+        await game.press("F1");
+        assert.match(await notice(), /Esc.*then.*Tab.*leaves the terminal/s);
+        await game.press("Escape");
+        await game.press("Tab");
+        await game.press("Shift+Tab");
+        assert.equal(await notice(), lines(OPENING).at(-1));
+        await game.typeLine("10");
+        assert.equal(await game.next(), "reading");
+        assert.equal(await game.spoken(), [...lines(OPENING), ...lines(replyTo("10"))].join("\n"));
+        assert.deepEqual(game.errors, []);
+      } finally {
+        await game.close();
+      }
+    });
+
   });
 }
