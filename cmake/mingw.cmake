@@ -17,8 +17,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Each program is one .exe that needs no DLL beside the system's: the C++
 # runtime and the threads' library are linked in, and so is libssp, which
 # the stack protector and the fortified calls take their checks from here
-# (the driver links it when the link is given the flag).
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -fstack-protector-strong")
+# (the driver links it when the link is given the flag). The link dates
+# no .exe, so that two builds give the same bytes.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -fstack-protector-strong -Wl,--no-insert-timestamp")
 
 # The compiler takes -fstack-clash-protection in the configuration's
 # trivial check, but gcc 12 then fails on console.cpp with an internal
