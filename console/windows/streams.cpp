@@ -56,8 +56,8 @@ Call Perform(HANDLE handle, bool write, char* bytes, DWORD length) {
 }
 
 // A thread that makes one handle's calls, one at a time, for the main
-// thread. Without it (it could not be had, or the program answers its
-// command line) the calls are made directly.
+// thread. Where it does not run (it could not be had, or the program
+// answers its command line) the calls are made directly.
 class Courier {
  public:
   static constexpr DWORD LOAD = 4096;  // the most bytes one call carries
@@ -158,10 +158,10 @@ bool IsConsole(HANDLE handle) {
   return GetFileType(handle) == FILE_TYPE_CHAR && GetConsoleMode(handle, &mode);
 }
 
-// One call of `courier`'s handle, carried by it where it runs; false when
-// the interrupt came first.
-bool Transfer(Courier& courier, HANDLE handle, bool write, std::span<char> bytes, Call& call) {
-  if (courier.Running()) return courier.Carry(bytes, call);
+// One call of the handle, carried by its courier where it has one that
+// runs; false when the interrupt came first.
+bool Transfer(Courier* courier, HANDLE handle, bool write, std::span<char> bytes, Call& call) {
+  if (courier != nullptr && courier->Running()) return courier->Carry(bytes, call);
   call = Perform(handle, write, bytes.data(), static_cast<DWORD>(std::min<std::size_t>(bytes.size(), Courier::LOAD)));
   return true;
 }
@@ -186,7 +186,7 @@ HandleSource::HandleSource() : handle_(StandardHandle(Standard::Input)), console
 IoResult HandleSource::Read(std::span<char> into) {
   if (interrupted) return {0, EINTR};
   Call call;
-  if (!Transfer(inputCourier, handle_, false, into, call)) return {0, EINTR};
+  if (!Transfer(&inputCourier, handle_, false, into, call)) return {0, EINTR};
   if (interrupted || call.error == ERROR_OPERATION_ABORTED) return {call.count, EINTR};
   if (call.count > 0) return {call.count, 0};
   if (call.error == ERROR_BROKEN_PIPE || call.error == ERROR_HANDLE_EOF) return {0, 0};
@@ -200,8 +200,7 @@ HandleSink::HandleSink(Standard which)
       characterDevice_(GetFileType(handle_) == FILE_TYPE_CHAR) {}
 
 IoResult HandleSink::Write(std::span<const char> bytes) {
-  static Courier direct;  // the standard error's calls are made directly
-  Courier& courier = output_ ? outputCourier : direct;
+  Courier* const courier = output_ ? &outputCourier : nullptr;  // the standard error's calls are direct
   std::size_t done = 0;
   while (done < bytes.size()) {
     // The courier copies the bytes; a call made directly only reads them.
