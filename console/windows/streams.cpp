@@ -74,13 +74,13 @@ class Courier {
 
   bool Running() const { return thread_ != nullptr; }
 
-  // Reads into `into`, or writes `bytes`, up to LOAD bytes. Gives false
+  // Reads into `bytes`, or writes them, up to LOAD bytes. Gives false
   // when the interrupt came first: the call is left to itself, and no
   // other is made after it.
-  bool Carry(std::span<char> into, Call& call) {
+  bool Carry(std::span<char> bytes, Call& call) {
     if (left_) return false;
-    length_ = static_cast<DWORD>(std::min<std::size_t>(into.size(), LOAD));
-    if (write_) std::copy_n(into.data(), length_, load_);
+    length_ = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), LOAD));
+    if (write_) std::copy_n(bytes.data(), length_, load_);
     SetEvent(request_);
     const HANDLE events[] = {done_, interruptEvent};
     const DWORD waited = interrupted ? WaitForSingleObject(done_, MOMENT)
@@ -90,7 +90,7 @@ class Courier {
       return false;
     }
     call = call_;
-    if (!write_) std::copy_n(load_, call.count, into.data());
+    if (!write_) std::copy_n(load_, call.count, bytes.data());
     return true;
   }
 
