@@ -25,7 +25,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "e2e"))
 import transcript  # noqa: E402  (tests/transcript.py)
-from running import DEADLINE, STOP_MESSAGE, as_a_shell_leaves_them, asleep, bytes_unread, read_exactly, until  # noqa: E402
+from running import DEADLINE, STOP_MESSAGE, as_a_shell_leaves_them, read_exactly, until  # noqa: E402
 
 PROGRAM, EXE, CLOCKED_EXE, FOLDER, VERSION = sys.argv[1:6]
 WINE64 = os.environ["WINE64"]
@@ -34,6 +34,7 @@ with open(os.path.join(FOLDER, "program.json")) as facts:
     RECORD = json.load(facts)
 FIRST_PROMPT = transcript.first_prompt(CASES)
 PIPE_SIZE = 4096  # the room of the full pipe: the least a pipe has
+READ, WRITE = 0, 1  # the system calls' numbers on x86-64
 
 
 def run(executable, given=b"", stdout=subprocess.PIPE, env=None, args=()):
@@ -41,6 +42,23 @@ def run(executable, given=b"", stdout=subprocess.PIPE, env=None, args=()):
     proc = subprocess.run([WINE64, executable, *args], input=given, stdout=stdout, stderr=subprocess.PIPE,
                           env=env, timeout=DEADLINE)
     return proc.returncode, proc.stdout, proc.stderr
+
+
+def waits_in(pid, call, standard):
+    """Whether a thread of the process sleeps in the system call `call`
+    (READ or WRITE) on its standard descriptor `standard` or a copy of it:
+    under Wine a thread of the program's own makes its reads and writes,
+    on a descriptor Wine gives it."""
+    wanted = os.readlink(f"/proc/{pid}/fd/{standard}")
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/syscall") as state:
+                number, fd = state.read().split()[:2]
+            if number == str(call) and os.readlink(f"/proc/{pid}/fd/{int(fd, 16)}") == wanted:
+                return True
+        except (OSError, ValueError):  # the thread or descriptor is gone, or the thread runs
+            continue
+    return False
 
 
 def at_clock(readings):
@@ -51,7 +69,6 @@ CHATTY = RECORD["chatty"].encode()  # answers that make it write past two buffer
 
 
 BUFFER = int(run(os.environ["BUFFERSIZE_PROGRAM"])[1])
-OPENING = CASES[0].output[:CASES[0].output.index(FIRST_PROMPT) + len(FIRST_PROMPT)] if FIRST_PROMPT else b""
 
 
 class Transcripts(unittest.TestCase):
@@ -100,17 +117,10 @@ class Interrupt(unittest.TestCase):
     """Ctrl-C as Wine gives it to a console program: SIGINT to its process."""
 
     def test_at_a_read_gives_255_with_the_output_written(self):
-        # A full buffer in the file shows that play has begun; where the
-        # opening fills none, the answers that bring a question round
-        # again with more output fill it.
-        given = b"" if len(OPENING) >= BUFFER else (RECORD["to_a_number"] or "").encode() + RECORD["again"].encode() * 40
         with tempfile.TemporaryFile() as out:
             proc = subprocess.Popen([WINE64, EXE], stdin=subprocess.PIPE, stdout=out)
             try:
-                proc.stdin.write(given)
-                proc.stdin.flush()
-                until(lambda: os.fstat(out.fileno()).st_size >= BUFFER and asleep(proc.pid),
-                      "the program waits for an answer")
+                until(lambda: waits_in(proc.pid, READ, 0), "the program reads its first answer")
                 proc.send_signal(signal.SIGINT)
                 code = proc.wait(timeout=DEADLINE)
             finally:
@@ -118,13 +128,10 @@ class Interrupt(unittest.TestCase):
             out.seek(0)
             written = out.read()
         self.assertEqual(code, 255)
-        self.assertFalse(STOP_MESSAGE.search(written), written[-80:])
-        if not given:
-            self.assertTrue(written.endswith(FIRST_PROMPT), written[-80:])
+        self.assertTrue(written.endswith(FIRST_PROMPT), written[-80:])
 
     def test_at_a_write_to_a_full_pipe_gives_255(self):
-        # The pipe has room for one buffer: once it holds that, play has
-        # begun, and the next buffer waits for room.
+        # The pipe has room for one buffer, and the next waits for room.
         reader, writer = os.pipe()
         fcntl.fcntl(writer, fcntl.F_SETPIPE_SZ, PIPE_SIZE)
         filler = b"-" * (PIPE_SIZE - BUFFER)
@@ -135,7 +142,7 @@ class Interrupt(unittest.TestCase):
             proc = subprocess.Popen([WINE64, EXE], stdin=given, stdout=writer)
         os.close(writer)
         try:
-            until(lambda: bytes_unread(reader) == PIPE_SIZE and asleep(proc.pid), "the program waits for room")
+            until(lambda: waits_in(proc.pid, WRITE, 1), "the program waits for room")
             proc.send_signal(signal.SIGINT)
             code = proc.wait(timeout=DEADLINE)
             shown = read_exactly(reader, PIPE_SIZE)
