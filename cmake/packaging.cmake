@@ -68,6 +68,32 @@ set(CPACK_SOURCE_OUTPUT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackSourceConfig.unus
 
 include(CPack)
 
+# The Windows edition's release, `cmake --build build-windows --target dist`:
+# consolegames-<version>-windows-x86_64.zip, the six .exe, the licence, a
+# README for Windows players and the manual pages as HTML
+# (cmake/windows/zip.cmake).
+if(WIN32)
+  set(games_list "")
+  foreach(program IN LISTS CONSOLE_PROGRAMS)
+    program_fact(summary ${program} summary)
+    string(APPEND games_list "    ${program}: ${summary}\n")
+  endforeach()
+  string(STRIP "${games_list}" GAMES_LIST)
+  set(GAMES_LIST "    ${GAMES_LIST}")
+  configure_file(cmake/windows/README.txt.in README.txt @ONLY)
+  find_program(ZIP zip REQUIRED)
+  set(top ${PROJECT_NAME}-${PROJECT_VERSION}-windows-${CMAKE_SYSTEM_PROCESSOR})
+  add_custom_target(dist
+    COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR} -DTOP=${top} -DZIP=${PROJECT_BINARY_DIR}/${top}.zip
+            -DREADME=${PROJECT_BINARY_DIR}/README.txt -DLICENSE=${PROJECT_SOURCE_DIR}/LICENSE
+            -DSOURCE=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/windows/zip.cmake
+    COMMENT "Writing ${top}.zip"
+    VERBATIM)
+  list(TRANSFORM CONSOLE_PROGRAMS APPEND _manpage OUTPUT_VARIABLE pages)
+  add_dependencies(dist ${CONSOLE_PROGRAMS} ${pages} consolegames_manpage)
+  return()
+endif()
+
 find_package(Git QUIET)
 if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
   set(tarball ${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz)
