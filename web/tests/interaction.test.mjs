@@ -7,7 +7,8 @@ import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { join } from "node:path";
 import { describe, it } from "node:test";
-import { GamePage, ROOT, byRole, firstPrompt, games, openPage, sample, sites, statusLine, watchModules, withBrowser } from "./browser.mjs";
+import { GamePage, ROOT, byRole, firstPrompt, games, openPage, sample, sites, statusLine, waitFor, watchModules,
+  withBrowser } from "./browser.mjs";
 import { assertShown, shown } from "./transcript.mjs";
 
 // One target: its angles overshoot, fall short and hit.
@@ -174,6 +175,7 @@ for (const site of ["served", "file"]) {
     it("gives up a game left in play: the next game runs alone and the old module can go", async () => {
       const url = sites(shared.server.origin)[site].game("lobshot");
       const game = await GamePage.open(shared.browser, url, { clock: SAMPLE.clock, setup: watchModules });
+      game.page.on("dialog", (dialog) => dialog.accept());  // leaving the game in play
       try {
         assert.equal(await game.next(), "reading");
         await game.page.evaluate(() => (location.hash = "hitstand"));
@@ -203,7 +205,9 @@ for (const site of ["served", "file"]) {
         assert.equal(await page.$(byRole("link", "Pick another game")), null, "no link to another game during play");
         await page.locator(byRole("link", "All games")).click();
         if (site === "file") {
-          // the list is in the same page: the game left is no run of it now
+          // the list is in the same page, once the player has said to leave the
+          // game: the game left is no run of it now
+          await waitFor(page, () => window.consolegames.state === "idle");
           assert.deepEqual(await page.evaluate(() => [window.consolegames.game, window.consolegames.state]), [null, "idle"]);
         }
         await link(all.at(-1)).click();
