@@ -301,7 +301,10 @@ async function run(name, notice = null) {
     }
     resume(own, term, kept);
   }
-  end(own, await ran);
+  const status = await ran;
+  // a module of another build than its script ends at once, with nothing
+  if (!Number.isInteger(status)) throw new Error(`the game ended without an exit status (${status})`);
+  end(own, status);
 }
 
 // The replayed run has caught up with its record: its screen becomes the
@@ -348,6 +351,8 @@ function end(own, status) {
 // The game named after "#" in the address; else the list of games, which
 // in the served site is a page of its own.
 function route() {
+  // A new build's worker took over: its files are not this page's.
+  if (consolegames.newBuild) return location.reload();
   leave();
   const name = decodeURIComponent(location.hash.slice(1));
   const game = GAMES.find((g) => g.name === name);

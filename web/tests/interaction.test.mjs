@@ -188,6 +188,26 @@ for (const site of ["served", "file"]) {
       }
     });
 
+    it("shows a run that gives no exit status as an error", async () => {
+      // a module of another build than its script, as it ends
+      const noStatus = () => {
+        let factory;
+        Object.defineProperty(window, "lobshotGame", {
+          set: (value) => (factory = value),
+          get: () => factory && (async (options) => ({ ...(await factory(options)), ccall: async () => undefined })),
+        });
+      };
+      const url = sites(shared.server.origin)[site].game("lobshot");
+      const game = await GamePage.open(shared.browser, url, { setup: noStatus });
+      try {
+        await waitFor(game.page, () => window.consolegames.state === "failed");
+        assert.match(await game.text(), /\[the game ended without an exit status \(undefined\)\]$/);
+        assert.doesNotMatch(await game.text(), /exit status undefined/);
+      } finally {
+        await game.close();
+      }
+    });
+
     it("lists every game on the start page, each a line that leads to its game", async () => {
       const page = await openPage(shared.browser);
       const all = games();
