@@ -240,7 +240,11 @@ for (const site of ["served", "file"]) {
     });
 
     it("loads everything from the site itself, the modules as application/wasm", async () => {
-      const page = await openPage(shared.browser);
+      // a context of its own: where another test's page has installed the
+      // worker, which fetches every file, the module can come from the
+      // HTTP cache, revalidated by a 304 that names no type
+      const context = await shared.browser.createBrowserContext();
+      const page = await openPage(context);
       const requests = [];
       page.on("response", (response) => requests.push({ url: response.url(), type: response.headers()["content-type"] }));
       try {
@@ -251,7 +255,7 @@ for (const site of ["served", "file"]) {
         const modules = requests.filter(({ url }) => url.endsWith(".wasm"));
         assert.deepEqual(modules.map(({ type }) => type), site === "served" ? ["application/wasm"] : []);
       } finally {
-        await page.close();
+        await context.close();
       }
     });
   });
