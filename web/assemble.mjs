@@ -42,7 +42,7 @@ function columnsOf(program) {
 const GAMES = programs.map((name) => ({ name, summary: summaryOf(name), columns: columnsOf(name) }));
 const XTERM_NOTICE = read(join(XTERM, "LICENSE"));
 // The page's own scripts, in the order they run.
-const SCRIPTS = ["terminal.js", "resume.js", "page.js"];
+const SCRIPTS = ["terminal.js", "input.js", "resume.js", "page.js"];
 
 // What a run of the page depends on, the games and the scripts, named by
 // their content: a record of a run is resumed only by the same build.

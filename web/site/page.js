@@ -197,6 +197,7 @@ function openScreen() {
   screen = new Terminal({ convertEol: true, scrollback: 100000, cursorBlink: !still.matches, cols: COLUMNS, rows: ROWS });
   still.addEventListener("change", () => (screen.options.cursorBlink = !still.matches));
   screen.open(document.getElementById("terminal"));
+  takeTextInput(screen.textarea, typed);
   // Only the label is read on entering the terminal: the keys would stand
   // before every question, and are on F1 and in the page.
   screen.textarea.setAttribute("aria-label", "Your answer");

@@ -22,6 +22,7 @@ const SCRIPTS = {
   "page.js": 16_000,
   "terminal.js": 6_200,
   "resume.js": 6_600,
+  "input.js": 1_900,
   "offline.js": 800,
   "sw.js": 2_750,
   "xterm.js": 500_000,

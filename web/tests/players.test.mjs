@@ -5,7 +5,7 @@
 // not left in the middle of a game without a question.
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { GamePage, byRole, games, sample, sites, statusLine, waitFor, watchModules, withBrowser } from "./browser.mjs";
+import { ENGINE, GamePage, byRole, games, press, sample, sites, statusLine, waitFor, watchModules, withBrowser } from "./browser.mjs";
 
 const { transcript: SAMPLE, opening: OPENING, replyTo } = sample("lobshot", "sample_target");
 const PHONE = { width: 390, height: 844, hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
@@ -38,6 +38,39 @@ async function leaving(page) {
   const closed = new Promise((resolve) => page.once("close", () => resolve("closed")));
   await page.close({ runBeforeUnload: true });
   return Promise.race([asked, closed]);
+}
+
+// Composes text in the page's focused field as an input method does,
+// step by step (each step the whole text composed so far), commits the
+// last step and presses Enter, none of it waiting for the page.
+// Chromium's own input method interface does it, on a CPU slowed six
+// times as a phone's; Firefox has none for a driver, and gets the events
+// an input method and the key give, all in one task.
+async function composer(page) {
+  if (ENGINE === "chromium") {
+    const cdp = await page.createCDPSession();
+    await cdp.send("Emulation.setCPUThrottlingRate", { rate: 6 });
+    return async (steps) => {
+      for (const text of steps) {
+        await cdp.send("Input.imeSetComposition", { text, selectionStart: text.length, selectionEnd: text.length });
+      }
+      await cdp.send("Input.insertText", { text: steps.at(-1) });
+      await press(page, "Enter");
+    };
+  }
+  return (steps) => page.evaluate((steps) => {
+    const field = document.activeElement;
+    const before = field.value;
+    field.dispatchEvent(new CompositionEvent("compositionstart", { data: "" }));
+    for (const text of steps) {
+      field.value = before + text;
+      field.dispatchEvent(new CompositionEvent("compositionupdate", { data: text }));
+      field.dispatchEvent(new InputEvent("input", { data: text, inputType: "insertCompositionText", isComposing: true }));
+    }
+    field.dispatchEvent(new CompositionEvent("compositionend", { data: steps.at(-1) }));
+    field.dispatchEvent(new InputEvent("input", { data: steps.at(-1), inputType: "insertCompositionText" }));
+    field.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", code: "Enter", keyCode: 13, bubbles: true }));
+  }, steps);
 }
 
 for (const site of ["served", "file"]) {
