@@ -151,7 +151,10 @@ function fitScreen() {
     while (width < widest * cell && type > SMALLEST_TYPE) cell = setType((type -= TYPE_STEP));
   }
   const top = box.getBoundingClientRect().top + scrollY;
-  const height = innerHeight - top - px("paddingTop") - px("paddingBottom") - px("marginBottom");
+  // the buttons under the terminal stay in sight with the prompt
+  const controls = document.getElementById("controls");
+  const below = controls.hidden ? 0 : controls.offsetHeight + parseFloat(getComputedStyle(controls).marginBottom);
+  const height = innerHeight - top - px("paddingTop") - px("paddingBottom") - px("marginBottom") - below;
   const rowHeight = screen.element.querySelector(".xterm-screen").getBoundingClientRect().height / screen.rows;
   const columns = Math.min(COLUMNS, Math.floor(width / cell));
   const rows = Math.min(ROWS, Math.floor(height / rowHeight));

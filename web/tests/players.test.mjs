@@ -223,6 +223,50 @@ for (const site of ["served", "file"]) {
         }, { device: PHONE });
       });
 
+      it("shows no key hints, every control a finger's size, and Stop and End input in sight", async () => {
+        // a phone, a small phone, and a laptop's window at 200 % zoom
+        const VIEWS = [PHONE, { ...PHONE, width: 320, height: 568 }, { width: 640, height: 400, deviceScaleFactor: 2 }];
+        for (const device of VIEWS) {
+          await playing(async (game) => {
+            assert.equal(await game.next(), "reading");
+            await game.typeLine("10");
+            assert.equal(await game.next(), "reading");
+            const look = await game.page.evaluate(() => {
+              const seen = (element) => element.checkVisibility();
+              const controls = [...document.querySelectorAll("#play a, #play button")].filter(seen);
+              return {
+                keys: seen(document.getElementById("keys")),
+                small: controls.filter((c) => c.getBoundingClientRect().height < 44).map((c) => c.textContent),
+                hidden: ["interrupt", "end-input"].filter((id) => {
+                  const box = document.getElementById(id).getBoundingClientRect();
+                  return box.top < 0 || box.bottom > innerHeight;
+                }),
+                touch: matchMedia("(hover: none) and (pointer: coarse)").matches,
+              };
+            });
+            const where = `${device.width} by ${device.height}`;
+            assert.equal(look.keys, !look.touch, `${where}: key hints on a screen ${look.touch ? "without" : "with"} keys`);
+            assert.deepEqual(look.small, [], `${where}: controls under 44 pixels`);
+            assert.deepEqual(look.hidden, [], `${where}: out of sight while the game reads`);
+          }, { device });
+        }
+      });
+
+      it("takes what an input method commits once and in order, compositions back to back, the CPU slowed", async () => {
+        const TRIES = 9;
+        await playing(async (game) => {
+          assert.equal(await game.next(), "reading");
+          await (await game.page.$("#terminal")).tap();
+          const compose = await composer(game.page);
+          for (let i = 0; i < TRIES; i++) {
+            // "1", then "10", committed, and Enter at once
+            await compose(["1", "10"]);
+            assert.equal(await game.next(), "reading");
+          }
+          assert.equal(await game.text(), OPENING + `10\n${replyTo("10")}`.repeat(TRIES));
+        }, { device: PHONE });
+      });
+
       it("fits each game's widest line where the type stays 11 pixels or more, and wraps below", async () => {
         for (const { name, columns } of games()) {
           await playing(async (game) => {
