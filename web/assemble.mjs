@@ -41,6 +41,20 @@ function columnsOf(program) {
 
 const GAMES = programs.map((name) => ({ name, summary: summaryOf(name), columns: columnsOf(name) }));
 const XTERM_NOTICE = read(join(XTERM, "LICENSE"));
+// The page's own scripts, in the order they run.
+const SCRIPTS = ["terminal.js", "input.js", "resume.js", "page.js"];
+
+// What a run of the page depends on, the games and the scripts, named by
+// their content: a record of a run is resumed only by the same build.
+function buildOf() {
+  const hash = createHash("sha256");
+  for (const { name } of GAMES) {
+    for (const file of [`${name}.js`, `${name}.wasm`]) hash.update(readFileSync(join(gamesDir, file)));
+  }
+  for (const script of SCRIPTS) hash.update(read(join(WEB, "site", script)));
+  return hash.digest("hex").slice(0, 16);
+}
+const BUILD = buildOf();
 
 const TITLE = "Console games";
 // Light and dark, as the site's style sheet paints them.
@@ -93,12 +107,13 @@ ${items}
 }
 
 function playView(back) {
-  return `<main data-view="play" id="play" hidden>
+  return `<main data-view="play" id="play" data-build="${BUILD}" hidden>
 <header class="bar">
 <a id="back" class="button" href="${back}">All games</a>
 <h1 id="title"></h1>
 <p id="summary"></p>
 </header>
+<p id="resumed" hidden><span id="resumed-text"></span> <button id="afresh" type="button">Start afresh</button></p>
 <div id="terminal"></div>
 <div id="spoken" class="visually-hidden" role="log"></div>
 <div id="notice" class="visually-hidden" role="status"></div>
@@ -158,7 +173,7 @@ function writeSite() {
     join(siteDir, "play.html"),
     page({
       head,
-      body: [playView("index.html"), ...["xterm.js", "terminal.js", "page.js"].map((s) => `<script src="${s}"></script>`)].join(
+      body: [playView("index.html"), ...["xterm.js", ...SCRIPTS].map((s) => `<script src="${s}"></script>`)].join(
         "\n",
       ),
     }),
@@ -166,7 +181,7 @@ function writeSite() {
   copyFileSync(join(XTERM, "lib", "xterm.js"), join(siteDir, "xterm.js"));
   copyFileSync(join(XTERM, "css", "xterm.css"), join(siteDir, "xterm.css"));
   writeFileSync(join(siteDir, "xterm.LICENSE"), XTERM_NOTICE);
-  for (const file of ["style.css", "terminal.js", "page.js", "offline.js", "icon.svg"]) {
+  for (const file of ["style.css", ...SCRIPTS, "offline.js", "icon.svg"]) {
     copyFileSync(join(WEB, "site", file), join(siteDir, file));
   }
   writeFileSync(join(siteDir, "manifest.webmanifest"), `${JSON.stringify(MANIFEST, null, 2)}\n`);
@@ -189,8 +204,7 @@ function writeSingleFile() {
   const scripts = [
     inlineScript(`/*\n${XTERM_NOTICE}*/\n${read(join(XTERM, "lib", "xterm.js"))}`),
     ...GAMES.map(({ name }) => inlineScript(read(join(gamesDir, `${name}.js`)))),
-    inlineScript(read(join(WEB, "site", "terminal.js"))),
-    inlineScript(read(join(WEB, "site", "page.js"))),
+    ...SCRIPTS.map((script) => inlineScript(read(join(WEB, "site", script)))),
   ];
   const body = [listView((name) => `#${name}`, false), playView("#"), ...modules, ...scripts].join("\n");
   mkdirSync(dirname(singleFile), { recursive: true });

@@ -3,7 +3,8 @@
 //
 // Writes into build-web/screenshots/ the start page, a game in play and a
 // game's end, each in the light and the dark scheme, a game on a phone
-// (390 by 844, touch) and the start and game pages at 200 % zoom, taken by
+// (390 by 844, touch) and on a small one (320 by 568), and the start and
+// game pages at 200 % zoom, taken by
 // the tests' Chromium from the served site.
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
@@ -72,6 +73,7 @@ try {
   }
   await shoot(browser, "phone-start", PHONE, site.start);
   await shoot(browser, "phone-play", PHONE, site.game("lobshot"), inPlay);
+  await shoot(browser, "small-phone-play", { ...PHONE, width: 320, height: 568 }, site.game("lobshot"), inPlay);
   await shoot(browser, "zoom-start", ZOOM, site.start);
   await shoot(browser, "zoom-end", ZOOM, site.game("lobshot"), atEnd);
 } finally {

@@ -20,6 +20,7 @@ consolegames.clock ??= () => new Date();
 consolegames.run = 0;
 
 const GAMES = JSON.parse(document.getElementById("games").textContent);
+const BUILD = document.getElementById("play").dataset.build;
 
 function show(view) {
   for (const section of document.querySelectorAll("[data-view]")) {
@@ -150,7 +151,10 @@ function fitScreen() {
     while (width < widest * cell && type > SMALLEST_TYPE) cell = setType((type -= TYPE_STEP));
   }
   const top = box.getBoundingClientRect().top + scrollY;
-  const height = innerHeight - top - px("paddingTop") - px("paddingBottom") - px("marginBottom");
+  // the buttons under the terminal stay in sight with the prompt
+  const controls = document.getElementById("controls");
+  const below = controls.hidden ? 0 : controls.offsetHeight + parseFloat(getComputedStyle(controls).marginBottom);
+  const height = innerHeight - top - px("paddingTop") - px("paddingBottom") - px("marginBottom") - below;
   const rowHeight = screen.element.querySelector(".xterm-screen").getBoundingClientRect().height / screen.rows;
   const columns = Math.min(COLUMNS, Math.floor(width / cell));
   const rows = Math.min(ROWS, Math.floor(height / rowHeight));
@@ -161,7 +165,7 @@ function fitScreen() {
 // run. Once the program has ended, nothing reads the keys: they are not
 // echoed.
 function typed(data) {
-  if (session?.over === false) session.terminal.type(data);
+  if (session?.over === false && !session.replaying) session.recorder.type(data);
 }
 
 // The keys the page takes before the terminal does: Ctrl-C with text
@@ -196,6 +200,7 @@ function openScreen() {
   screen = new Terminal({ convertEol: true, scrollback: 100000, cursorBlink: !still.matches, cols: COLUMNS, rows: ROWS });
   still.addEventListener("change", () => (screen.options.cursorBlink = !still.matches));
   screen.open(document.getElementById("terminal"));
+  takeTextInput(screen.textarea, typed);
   // Only the label is read on entering the terminal: the keys would stand
   // before every question, and are on F1 and in the page.
   screen.textarea.setAttribute("aria-label", "Your answer");
@@ -234,8 +239,15 @@ function showEnd(ended) {
   document.getElementById("after").hidden = !ended;
 }
 
-async function run(name) {
-  const own = { over: false, started: false };
+// The run is resumed from its record, if the tab keeps one: `notice` says
+// why a record was not resumed, if one was refused.
+async function run(name, notice = null) {
+  const saved = savedRun(name, BUILD);
+  if (saved?.refused) {
+    forgetRun(name);
+    notice = saved.refused;
+  }
+  const own = { over: false, started: false, replaying: Boolean(saved?.record) };
   session = own;
   consolegames.run++;
   consolegames.game = name;
@@ -243,6 +255,7 @@ async function run(name) {
   consolegames.reads = 0;
   consolegames.exitStatus = undefined;
   document.getElementById("controls").hidden = false;
+  showResumed(notice);
   spoken.clear();
   question = "";
   const term = openScreen();
@@ -250,9 +263,10 @@ async function run(name) {
   term.reset();
   term.write("\x1b[?45h");  // Backspace at the start of a row goes back over the row above
   term.focus();
-  own.terminal = new CanonicalTerminal(term, {
+  const kept = own.replaying ? new KeptScreen() : term;
+  own.terminal = new CanonicalTerminal(kept, {
     waiting(waiting) {
-      if (session !== own) return;
+      if (session !== own || own.replaying) return;
       if (waiting && ++consolegames.reads === 1) {
         performance.mark("first prompt");
         showEnd(false);
@@ -261,6 +275,7 @@ async function run(name) {
     },
     // Once the run is over, its last output waits for the status line.
     written(bytes) {
+      if (own.replaying) return;
       spoken.add(bytes);
       if (!own.over) question = spoken.say() ?? question;
     },
@@ -268,16 +283,54 @@ async function run(name) {
     // interrupted before its first write, it has written nothing.
     interrupted: () => own.started || end(own, 255),
   });
+  own.recorder = new RunRecorder(name, BUILD, own.terminal, () => consolegames.clock(), saved?.record);
   const factory = await factoryOf(name);
   const program = await factory({
-    terminal: own.terminal,
-    clock: () => consolegames.clock(),
+    terminal: own.recorder.port,
+    clock: () => own.recorder.clock(),
     ...moduleOptions(name),
   });
   if (session !== own || own.over) return;
   own.started = true;
   setState("running");
-  end(own, await program.ccall("play", "number", [], [], { async: true }));
+  own.recorder.start();
+  const ran = program.ccall("play", "number", [], [], { async: true });
+  if (own.replaying) {
+    const refused = await Promise.race([own.recorder.caughtUp, ran.then(() => REFUSED.differs)]);
+    if (session !== own) return;
+    if (refused) {
+      own.terminal.close();
+      forgetRun(name);
+      return run(name, refused);
+    }
+    resume(own, term, kept);
+  }
+  const status = await ran;
+  // a module of another build than its script ends at once, with nothing
+  if (!Number.isInteger(status)) throw new Error(`the game ended without an exit status (${status})`);
+  end(own, status);
+}
+
+// The replayed run has caught up with its record: its screen becomes the
+// page's, and the page says so, with the way to a new game instead.
+function resume(own, term, kept) {
+  own.replaying = false;
+  own.terminal.screen = term;
+  term.write(joined(kept.parts));
+  const lines = new TextDecoder().decode(joined(kept.parts)).split("\n").filter((line) => line.trim());
+  question = lines.at(-1) ?? "";
+  consolegames.reads = own.recorder.record.reads;
+  showResumed(RESUMED, true);
+  notify(`${RESUMED}. ${question}`);
+  setState("reading");
+  showEnd(false);
+}
+
+function showResumed(text, afresh = false) {
+  const line = document.getElementById("resumed");
+  line.hidden = !text;
+  document.getElementById("resumed-text").textContent = text ?? "";
+  document.getElementById("afresh").hidden = !afresh;
 }
 
 // The end of the run: its status below its output, on the screen and read
@@ -286,6 +339,7 @@ async function run(name) {
 function end(own, status) {
   own.over = true;
   if (session !== own) return;
+  own.recorder?.ended();
   own.terminal.flush();
   const line = `[exit status ${status}]`;
   spoken.addLine(line);
@@ -301,6 +355,8 @@ function end(own, status) {
 // The game named after "#" in the address; else the list of games, which
 // in the served site is a page of its own.
 function route() {
+  // A new build's worker took over: its files are not this page's.
+  if (consolegames.newBuild) return location.reload();
   leave();
   const name = decodeURIComponent(location.hash.slice(1));
   const game = GAMES.find((g) => g.name === name);
@@ -327,7 +383,20 @@ for (const [id, key] of [["interrupt", KEY.INTERRUPT], ["end-input", KEY.END]]) 
   button.addEventListener("click", () => typed(key));
 }
 document.getElementById("again").addEventListener("click", route);
-window.addEventListener("hashchange", route);
-// Leaving the page while a game runs discards it: the browser asks first.
+document.getElementById("afresh").addEventListener("click", () => {
+  forgetRun(consolegames.game);
+  route();
+});
+// Leaving a game while it runs, the player is asked first: by the browser
+// when the page goes, by the page when the address's "#" part changes (the
+// way the single file leaves a game); saying no keeps the address too.
+window.addEventListener("hashchange", () => {
+  const game = consolegames.game;
+  if (session?.over === false && !confirm(`Leave ${game}? It is kept, and resumes when you come back to it in this tab.`)) {
+    history.pushState(null, "", `#${encodeURIComponent(game)}`);
+    return;
+  }
+  route();
+});
 window.addEventListener("beforeunload", (event) => session?.over === false && event.preventDefault());
 route();

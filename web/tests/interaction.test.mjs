@@ -7,7 +7,8 @@ import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { join } from "node:path";
 import { describe, it } from "node:test";
-import { GamePage, ROOT, byRole, firstPrompt, games, openPage, sample, sites, statusLine, watchModules, withBrowser } from "./browser.mjs";
+import { GamePage, ROOT, byRole, firstPrompt, games, openPage, sample, sites, statusLine, waitFor, watchModules,
+  withBrowser } from "./browser.mjs";
 import { assertShown, shown } from "./transcript.mjs";
 
 // One target: its angles overshoot, fall short and hit.
@@ -174,6 +175,7 @@ for (const site of ["served", "file"]) {
     it("gives up a game left in play: the next game runs alone and the old module can go", async () => {
       const url = sites(shared.server.origin)[site].game("lobshot");
       const game = await GamePage.open(shared.browser, url, { clock: SAMPLE.clock, setup: watchModules });
+      game.page.on("dialog", (dialog) => dialog.accept());  // leaving the game in play
       try {
         assert.equal(await game.next(), "reading");
         await game.page.evaluate(() => (location.hash = "hitstand"));
@@ -181,6 +183,26 @@ for (const site of ["served", "file"]) {
         assert.equal(await game.page.evaluate(() => window.consolegames.run), 2);
         assert.ok(await collected(game, 1), "the module of the run left is still held after 50 collections");
         assert.deepEqual(game.errors, []);
+      } finally {
+        await game.close();
+      }
+    });
+
+    it("shows a run that gives no exit status as an error", async () => {
+      // a module of another build than its script, as it ends
+      const noStatus = () => {
+        let factory;
+        Object.defineProperty(window, "lobshotGame", {
+          set: (value) => (factory = value),
+          get: () => factory && (async (options) => ({ ...(await factory(options)), ccall: async () => undefined })),
+        });
+      };
+      const url = sites(shared.server.origin)[site].game("lobshot");
+      const game = await GamePage.open(shared.browser, url, { setup: noStatus });
+      try {
+        await waitFor(game.page, () => window.consolegames.state === "failed");
+        assert.match(await game.text(), /\[the game ended without an exit status \(undefined\)\]$/);
+        assert.doesNotMatch(await game.text(), /exit status undefined/);
       } finally {
         await game.close();
       }
@@ -203,7 +225,9 @@ for (const site of ["served", "file"]) {
         assert.equal(await page.$(byRole("link", "Pick another game")), null, "no link to another game during play");
         await page.locator(byRole("link", "All games")).click();
         if (site === "file") {
-          // the list is in the same page: the game left is no run of it now
+          // the list is in the same page, once the player has said to leave the
+          // game: the game left is no run of it now
+          await waitFor(page, () => window.consolegames.state === "idle");
           assert.deepEqual(await page.evaluate(() => [window.consolegames.game, window.consolegames.state]), [null, "idle"]);
         }
         await link(all.at(-1)).click();
@@ -216,7 +240,11 @@ for (const site of ["served", "file"]) {
     });
 
     it("loads everything from the site itself, the modules as application/wasm", async () => {
-      const page = await openPage(shared.browser);
+      // a context of its own: where another test's page has installed the
+      // worker, which fetches every file, the module can come from the
+      // HTTP cache, revalidated by a 304 that names no type
+      const context = await shared.browser.createBrowserContext();
+      const page = await openPage(context);
       const requests = [];
       page.on("response", (response) => requests.push({ url: response.url(), type: response.headers()["content-type"] }));
       try {
@@ -227,7 +255,7 @@ for (const site of ["served", "file"]) {
         const modules = requests.filter(({ url }) => url.endsWith(".wasm"));
         assert.deepEqual(modules.map(({ type }) => type), site === "served" ? ["application/wasm"] : []);
       } finally {
-        await page.close();
+        await context.close();
       }
     });
   });

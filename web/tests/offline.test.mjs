@@ -7,13 +7,13 @@
 // of its own, for the other tests go on with the built one.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { appendFileSync, cpSync, mkdtempSync, rmSync } from "node:fs";
+import { appendFileSync, copyFileSync, cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { readFile } from "node:fs/promises";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { extname, join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { ENGINE, GamePage, ROOT, TYPES, byRole, games, launch, openPage, serve } from "./browser.mjs";
+import { ENGINE, GamePage, ROOT, TYPES, byRole, firstPrompt, games, launch, openPage, sample, serve } from "./browser.mjs";
 
 const GAMES = join(ROOT, "build-web", "games");
 const programs = games().map((game) => game.name);
@@ -35,6 +35,14 @@ class Site {
   async serve(server = serve) {
     this.server = await server(join(this.dir, "site"));
     return this.server.origin;
+  }
+
+  // The game `name` is now the game `other` in this site: a module that
+  // the script of the old build cannot run.
+  replace(name, other) {
+    const script = readFileSync(join(GAMES, `${other}.js`), "utf8").replaceAll(other, name);
+    writeFileSync(join(this.games, `${name}.js`), script);
+    copyFileSync(join(GAMES, `${other}.wasm`), join(this.games, `${name}.wasm`));
   }
 
   close() {
@@ -186,6 +194,37 @@ describe("offline", () => {
       site.server.close();
       const script = await page.evaluate(() => fetch("games/hitstand.js").then((response) => response.text()));
       assert.ok(script.endsWith("// a new build\n"), "the new build's game is kept");
+    } finally {
+      await context.close();
+      site.close();
+    }
+  });
+
+  it("plays again in a page of the old build once a new build has taken over from another tab", async () => {
+    const site = new Site();
+    const context = await browser.createBrowserContext();
+    try {
+      const origin = await site.serve();
+      const old = await visit(context, `${origin}/play.html#lobshot`);
+      await old.reload();  // now a page the old build's worker serves
+      const game = new GamePage(context, old, []);
+      old.on("pageerror", (error) => game.errors.push(error));
+      assert.equal(await game.next(), "reading");
+      await game.press("Control+D");
+      assert.equal(await game.next(), "ended");
+      await old.evaluate(() => {
+        window.takenOver = new Promise((resolve) => navigator.serviceWorker.addEventListener("controllerchange", resolve));
+      });
+      site.replace("lobshot", "hitstand");
+      site.assemble();
+      const other = await visit(context, `${origin}/index.html`);
+      await old.evaluate(() => window.takenOver);
+      await other.close();  // the old page in front again: a page behind draws no frames
+      await old.locator(byRole("button", "Play again")).click();
+      await firstPrompt(old, "lobshot");
+      // the screen's text leaves out the empty row below the question
+      assert.equal(await game.text(), sample("hitstand", "quit_at_once").opening.replace(/\n$/, ""), "the new build's game");
+      assert.deepEqual(game.errors, []);
     } finally {
       await context.close();
       site.close();

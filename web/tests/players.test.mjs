@@ -5,7 +5,7 @@
 // not left in the middle of a game without a question.
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { GamePage, byRole, games, sample, sites, statusLine, waitFor, watchModules, withBrowser } from "./browser.mjs";
+import { ENGINE, GamePage, byRole, games, press, sample, sites, statusLine, waitFor, watchModules, withBrowser } from "./browser.mjs";
 
 const { transcript: SAMPLE, opening: OPENING, replyTo } = sample("lobshot", "sample_target");
 const PHONE = { width: 390, height: 844, hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
@@ -38,6 +38,39 @@ async function leaving(page) {
   const closed = new Promise((resolve) => page.once("close", () => resolve("closed")));
   await page.close({ runBeforeUnload: true });
   return Promise.race([asked, closed]);
+}
+
+// Composes text in the page's focused field as an input method does,
+// step by step (each step the whole text composed so far), commits the
+// last step and presses Enter, none of it waiting for the page.
+// Chromium's own input method interface does it, on a CPU slowed six
+// times as a phone's; Firefox has none for a driver, and gets the events
+// an input method and the key give, all in one task.
+async function composer(page) {
+  if (ENGINE === "chromium") {
+    const cdp = await page.createCDPSession();
+    await cdp.send("Emulation.setCPUThrottlingRate", { rate: 6 });
+    return async (steps) => {
+      for (const text of steps) {
+        await cdp.send("Input.imeSetComposition", { text, selectionStart: text.length, selectionEnd: text.length });
+      }
+      await cdp.send("Input.insertText", { text: steps.at(-1) });
+      await press(page, "Enter");
+    };
+  }
+  return (steps) => page.evaluate((steps) => {
+    const field = document.activeElement;
+    const before = field.value;
+    field.dispatchEvent(new CompositionEvent("compositionstart", { data: "" }));
+    for (const text of steps) {
+      field.value = before + text;
+      field.dispatchEvent(new CompositionEvent("compositionupdate", { data: text }));
+      field.dispatchEvent(new InputEvent("input", { data: text, inputType: "insertCompositionText", isComposing: true }));
+    }
+    field.dispatchEvent(new CompositionEvent("compositionend", { data: steps.at(-1) }));
+    field.dispatchEvent(new InputEvent("input", { data: steps.at(-1), inputType: "insertCompositionText" }));
+    field.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", code: "Enter", keyCode: 13, bubbles: true }));
+  }, steps);
 }
 
 for (const site of ["served", "file"]) {
@@ -187,6 +220,50 @@ for (const site of ["served", "file"]) {
           await game.press("Enter");
           assert.equal(await game.next(), "reading");
           assert.equal(await game.text(), `${OPENING}10\n${replyTo("10")}4\n${replyTo("4")}`);
+        }, { device: PHONE });
+      });
+
+      it("shows no key hints, every control a finger's size, and Stop and End input in sight", async () => {
+        // a phone, a small phone, and a laptop's window at 200 % zoom
+        const VIEWS = [PHONE, { ...PHONE, width: 320, height: 568 }, { width: 640, height: 400, deviceScaleFactor: 2 }];
+        for (const device of VIEWS) {
+          await playing(async (game) => {
+            assert.equal(await game.next(), "reading");
+            await game.typeLine("10");
+            assert.equal(await game.next(), "reading");
+            const look = await game.page.evaluate(() => {
+              const seen = (element) => element.checkVisibility();
+              const controls = [...document.querySelectorAll("#play a, #play button")].filter(seen);
+              return {
+                keys: seen(document.getElementById("keys")),
+                small: controls.filter((c) => c.getBoundingClientRect().height < 44).map((c) => c.textContent),
+                hidden: ["interrupt", "end-input"].filter((id) => {
+                  const box = document.getElementById(id).getBoundingClientRect();
+                  return box.top < 0 || box.bottom > innerHeight;
+                }),
+                touch: matchMedia("(hover: none) and (pointer: coarse)").matches,
+              };
+            });
+            const where = `${device.width} by ${device.height}`;
+            assert.equal(look.keys, !look.touch, `${where}: key hints on a screen ${look.touch ? "without" : "with"} keys`);
+            assert.deepEqual(look.small, [], `${where}: controls under 44 pixels`);
+            assert.deepEqual(look.hidden, [], `${where}: out of sight while the game reads`);
+          }, { device });
+        }
+      });
+
+      it("takes what an input method commits once and in order, compositions back to back, the CPU slowed", async () => {
+        const TRIES = 9;
+        await playing(async (game) => {
+          assert.equal(await game.next(), "reading");
+          await (await game.page.$("#terminal")).tap();
+          const compose = await composer(game.page);
+          for (let i = 0; i < TRIES; i++) {
+            // "1", then "10", committed, and Enter at once
+            await compose(["1", "10"]);
+            assert.equal(await game.next(), "reading");
+          }
+          assert.equal(await game.text(), OPENING + `10\n${replyTo("10")}`.repeat(TRIES));
         }, { device: PHONE });
       });
 
