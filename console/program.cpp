@@ -43,6 +43,15 @@ int RunToExit(Console& console, Chance& chance, Program program) {
   return console.EXITCODE;
 }
 
+int RunUnder(const Record& record, Program program, ByteSource& input, ByteSink& output, Clock& clock,
+             bool (*interrupted)()) {
+  Console console(input, output);
+  console.MODULE = record.module;
+  Chance chance(clock);
+  const int code = RunToExit(console, chance, program);
+  return interrupted() && !console.StopMessageWritten() ? INTERRUPTED : code;
+}
+
 int AnswerArguments(int argc, char* argv[], const Record& record, ByteSink& output, ByteSink& errors) {
   const char* argument = argc == 2 ? argv[1] : "";  // one argument at most
   if (IsOption(argument, "--help")) {

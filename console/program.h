@@ -24,6 +24,13 @@ struct Record {
 // Runs a program to its end, normal or stop, and gives its exit code.
 int RunToExit(Console& console, Chance& chance, Program program);
 
+// Runs a program as a platform's main() does: on its streams and clock,
+// under the module number of its record. An interrupt that `interrupted`
+// tells of after the last read or write still ends it as one, with
+// INTERRUPTED, unless a stop has told its code already.
+int RunUnder(const Record& record, Program program, ByteSource& input, ByteSink& output, Clock& clock,
+             bool (*interrupted)());
+
 // The answer to a command line with arguments: "--help" writes the usage
 // line and the help sentence, "--version" the name and version, both on
 // `output` with status 0 (or the system's error number when it refuses

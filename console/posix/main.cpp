@@ -17,13 +17,7 @@ int Main(int argc, char* argv[], const Record& record, Program program) {
   FdSource input(STDIN_FILENO);
   FdSink output(STDOUT_FILENO);
   SystemClock clock;
-  Console console(input, output);
-  console.MODULE = record.module;
-  Chance chance(clock);
-  const int code = RunToExit(console, chance, program);
-  // An interrupt held off since the last read or write still ends it as
-  // one, unless a stop has told its code already.
-  return InterruptArrived() && !console.StopMessageWritten() ? INTERRUPTED : code;
+  return RunUnder(record, program, input, output, clock, InterruptArrived);
 }
 
 }  // namespace console
