@@ -104,14 +104,30 @@ def taken_by(output):
     return len(BY_THE_WAIT) - len(BY_THE_WAIT) % BUFFERSIZE if output == FULL_PIPE else len(BY_THE_WAIT)
 
 
+# The host's system calls an emulated game waits in: read of its input,
+# write of its output, ppoll, pselect6 (x86-64's numbers: the emulator is
+# a program of the host's).
+EMULATOR_WAITS = {("0", "0x0"), ("1", "0x1"), ("271", None), ("270", None)}
+
+
 def in_place_or_over(pid, waiting=False):
     """Whether the program has its handler of SIGINT in place (and, when
-    `waiting`, sleeps in a wait for its input or output), or is over."""
+    `waiting`, sleeps in a wait for its input or output), or is over.
+    Behind an emulator, whose own handler /proc shows from the start, only
+    a wait in a read, a write or a poll of the game's tells that its
+    handler is in place, as the game installs it before any of them."""
     with open(f"/proc/{pid}/status") as status:
         fields = dict(line.split(":", 1) for line in status)
     state = fields["State"].split()[0]
+    if state == "Z":
+        return True
+    if EMULATED:
+        with open(f"/proc/{pid}/syscall") as syscall:
+            call = syscall.read().split()
+        return state == "S" and len(call) > 1 and ((call[0], call[1]) in EMULATOR_WAITS
+                                                  or (call[0], None) in EMULATOR_WAITS)
     in_place = int(fields["SigCgt"], 16) & 1 << signal.SIGINT - 1 != 0
-    return state == "Z" or in_place and (state == "S" or not waiting)
+    return in_place and (state == "S" or not waiting)
 
 
 def interrupt(pid, gaps):
