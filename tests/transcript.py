@@ -40,6 +40,12 @@ class Case:
     def readings(self):
         return self.clock or ["00:00:00.00"]
 
+    @property
+    def replies(self):
+        """What the program writes before the first typed line and after
+        each, up to the read of the next: one more than the typed lines."""
+        return TYPED.split(self.screen)[::3]
+
     def as_typed(self):
         """The screen as a terminal shows it, typed lines as plain text."""
         return TYPED.sub(r"\1\2", self.screen)
