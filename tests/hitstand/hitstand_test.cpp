@@ -74,7 +74,7 @@ struct Table : script::Session<> {
 
   std::string TakeOutput() { return std::exchange(output.text, {}); }
 
-  Game game{{con, chance}};
+  Game game{con, chance};
 };
 
 // A game past INITIALIZE: the instructions are declined, the tables filled
@@ -88,7 +88,7 @@ struct OpenTable : Table {
 
 // Puts `top` first in the deck in dealing order and every other card after
 // it; `left` of them are undealt.
-void Stack(Game& game, const std::vector<CARD>& top, std::int16_t left = DECKSIZE) {
+void Stack(Cards& cards, const std::vector<CARD>& top, std::int16_t left = DECKSIZE) {
   std::vector<CARD> deck = top;
   for (std::uint8_t suit = SPADES; suit <= DIAMONDS; ++suit) {
     for (std::uint8_t value = DUECE; value <= ACE; ++value) {
@@ -98,9 +98,9 @@ void Stack(Game& game, const std::vector<CARD>& top, std::int16_t left = DECKSIZ
       if (!onTop) deck.push_back(card);
     }
   }
-  std::copy(deck.begin(), deck.end(), game.DECK.begin());
-  game.CURCARD = 0;
-  game.CARDSLEFT = left;
+  std::copy(deck.begin(), deck.end(), cards.DECK.begin());
+  cards.CURCARD = 0;
+  cards.CARDSLEFT = left;
 }
 
 void Hold(HAND& hand, const std::vector<CARD>& cards) {
@@ -113,10 +113,10 @@ void Hold(HAND& hand, const std::vector<CARD>& cards) {
 }
 
 // How often each card stands among the undealt cards of the deck.
-std::map<std::pair<int, int>, int> Undealt(const Game& game) {
+std::map<std::pair<int, int>, int> Undealt(const Cards& cards) {
   std::map<std::pair<int, int>, int> seen;
-  for (std::int16_t i = game.CURCARD + 1; i <= game.CURCARD + game.CARDSLEFT; ++i) {
-    ++seen[{game.DECK[i].SUIT, game.DECK[i].VALUE}];
+  for (std::int16_t i = cards.CURCARD + 1; i <= cards.CURCARD + cards.CARDSLEFT; ++i) {
+    ++seen[{cards.DECK[i].SUIT, cards.DECK[i].VALUE}];
   }
   return seen;
 }
@@ -134,14 +134,14 @@ std::uint32_t SeedAfter(std::uint32_t seed, int draws) {
 
 TEST(Deck, FirstShuffleHoldsEveryCardOnce) {
   OpenTable t("");
-  t.game.SHUFFLE();
+  t.game.cards.SHUFFLE();
   EXPECT_EQ(t.TakeOutput(), Shuffled(52));
-  EXPECT_EQ(t.game.CURCARD, 0);
-  EXPECT_EQ(t.game.CARDSLEFT, 52);
-  const auto seen = Undealt(t.game);
+  EXPECT_EQ(t.game.cards.CURCARD, 0);
+  EXPECT_EQ(t.game.cards.CARDSLEFT, 52);
+  const auto seen = Undealt(t.game.cards);
   EXPECT_EQ(seen.size(), 52u);
   EXPECT_TRUE(std::ranges::all_of(seen, [](const auto& entry) { return entry.second == 1; }));
-  EXPECT_TRUE(std::ranges::all_of(t.game.DECK, [](const CARD& card) { return card.STATE == INDECK; }));
+  EXPECT_TRUE(std::ranges::all_of(t.game.cards.DECK, [](const CARD& card) { return card.STATE == INDECK; }));
 }
 
 // One pass swapping each position with one of the whole deck: from seed 0
@@ -149,71 +149,71 @@ TEST(Deck, FirstShuffleHoldsEveryCardOnce) {
 TEST(Deck, ShuffleDrawsOncePerPositionOverTheWholeDeck) {
   OpenTable t("");
   t.game.chance.RANDSEED = 0;
-  t.game.SHUFFLE();
+  t.game.cards.SHUFFLE();
   const std::vector<std::pair<CARDVALUE, CARDSUIT>> first = {{THREE, SPADES}, {FIVE, CLUBS},    {EIGHT, CLUBS},
                                                              {KING, CLUBS},   {NINE, DIAMONDS}, {ACE, HEARTS}};
   for (std::int16_t i = 1; i <= 6; ++i) {
-    EXPECT_EQ(t.game.DECK[i].VALUE, first[i - 1].first) << "position " << i;
-    EXPECT_EQ(t.game.DECK[i].SUIT, first[i - 1].second) << "position " << i;
+    EXPECT_EQ(t.game.cards.DECK[i].VALUE, first[i - 1].first) << "position " << i;
+    EXPECT_EQ(t.game.cards.DECK[i].SUIT, first[i - 1].second) << "position " << i;
   }
   EXPECT_EQ(t.game.chance.RANDSEED, SeedAfter(0, 52));
 }
 
 TEST(Deck, RebuildLeavesOutTheHeldCardsAndTakesBackTheRest) {
   OpenTable t("");
-  t.game.SHUFFLE();
-  for (int dealt = 0; dealt < 30; ++dealt) t.game.PICKCARD();  // earlier rounds
+  t.game.cards.SHUFFLE();
+  for (int dealt = 0; dealt < 30; ++dealt) t.game.cards.PICKCARD();  // earlier rounds
   const std::vector<CARD> player = {C(ACE, SPADES), C(TEN, HEARTS), C(DUECE, CLUBS), C(KING, DIAMONDS)};
   const std::vector<CARD> dealer = {C(SEVEN, HEARTS), C(ACE, DIAMONDS)};
-  Hold(t.game.PLAYER, player);
-  Hold(t.game.DEALER, dealer);
+  Hold(t.game.cards.PLAYER, player);
+  Hold(t.game.cards.DEALER, dealer);
   t.TakeOutput();
   const std::uint32_t seed = t.game.chance.RANDSEED;
 
-  t.game.SHUFFLE();
+  t.game.cards.SHUFFLE();
 
   EXPECT_EQ(t.TakeOutput(), Shuffled(46));
-  EXPECT_EQ(t.game.CARDSLEFT, 46);
-  const auto seen = Undealt(t.game);
+  EXPECT_EQ(t.game.cards.CARDSLEFT, 46);
+  const auto seen = Undealt(t.game.cards);
   EXPECT_EQ(seen.size(), 46u);
   for (const CARD& held : player) EXPECT_EQ(seen.count({held.SUIT, held.VALUE}), 0u);
   for (const CARD& held : dealer) EXPECT_EQ(seen.count({held.SUIT, held.VALUE}), 0u);
-  for (std::int16_t i = 1; i <= 46; ++i) EXPECT_EQ(t.game.DECK[i].STATE, INDECK);
+  for (std::int16_t i = 1; i <= 46; ++i) EXPECT_EQ(t.game.cards.DECK[i].STATE, INDECK);
   EXPECT_EQ(t.game.chance.RANDSEED, SeedAfter(seed, 46));
 }
 
 // An emptied slot keeps the suit and value of an earlier round.
 TEST(Deck, EmptySlotNeitherKeepsItsCardOutNorCounts) {
   OpenTable t("");
-  Hold(t.game.PLAYER, {C(ACE, SPADES), C(KING, HEARTS)});
-  Cards::CLEARHAND(t.game.PLAYER);
-  t.game.PLAYER[1] = {CLUBS, TEN, PICKED};  // the next round's first card; slot 2 still reads king of hearts
+  Hold(t.game.cards.PLAYER, {C(ACE, SPADES), C(KING, HEARTS)});
+  Cards::CLEARHAND(t.game.cards.PLAYER);
+  t.game.cards.PLAYER[1] = {CLUBS, TEN, PICKED};  // the next round's first card; slot 2 still reads king of hearts
 
-  EXPECT_EQ(t.game.COUNTCARDS(t.game.PLAYER), 10);
-  EXPECT_FALSE(Cards::INHAND(C(KING, HEARTS), t.game.PLAYER));
-  t.game.SHUFFLE();
+  EXPECT_EQ(t.game.cards.COUNTCARDS(t.game.cards.PLAYER), 10);
+  EXPECT_FALSE(Cards::INHAND(C(KING, HEARTS), t.game.cards.PLAYER));
+  t.game.cards.SHUFFLE();
   EXPECT_EQ(t.TakeOutput(), Shuffled(51));
-  const auto seen = Undealt(t.game);
+  const auto seen = Undealt(t.game.cards);
   EXPECT_EQ(seen.count({HEARTS, KING}), 1u);
   EXPECT_EQ(seen.count({CLUBS, TEN}), 0u);
 }
 
 TEST(Deck, FiveLeftDealsThenTheNextCardRebuildsFirst) {
   OpenTable t("");
-  t.game.SHUFFLE();
-  for (int dealt = 0; dealt < 47; ++dealt) t.game.PICKCARD();
+  t.game.cards.SHUFFLE();
+  for (int dealt = 0; dealt < 47; ++dealt) t.game.cards.PICKCARD();
   t.TakeOutput();
-  ASSERT_EQ(t.game.CARDSLEFT, 5);
+  ASSERT_EQ(t.game.cards.CARDSLEFT, 5);
 
-  EXPECT_EQ(t.game.PICKCARD(), 48);
+  EXPECT_EQ(t.game.cards.PICKCARD(), 48);
   EXPECT_EQ(t.TakeOutput(), "");
-  EXPECT_EQ(t.game.CARDSLEFT, 4);
-  EXPECT_EQ(t.game.DECK[48].STATE, PICKED);
+  EXPECT_EQ(t.game.cards.CARDSLEFT, 4);
+  EXPECT_EQ(t.game.cards.DECK[48].STATE, PICKED);
 
-  EXPECT_EQ(t.game.PICKCARD(), 1);
+  EXPECT_EQ(t.game.cards.PICKCARD(), 1);
   EXPECT_EQ(t.TakeOutput(), kRebuilding + Shuffled(52));
-  EXPECT_EQ(t.game.CARDSLEFT, 51);
-  EXPECT_EQ(t.game.DECK[1].STATE, PICKED);
+  EXPECT_EQ(t.game.cards.CARDSLEFT, 51);
+  EXPECT_EQ(t.game.cards.DECK[1].STATE, PICKED);
 }
 
 TEST(Count, AcesComeDownOneAtATime) {
@@ -235,8 +235,8 @@ TEST(Count, AcesComeDownOneAtATime) {
   for (const auto& c : cases) {
     std::vector<CARD> cards;
     for (CARDVALUE value : c.values) cards.push_back(C(value, CLUBS));
-    Hold(t.game.PLAYER, cards);
-    EXPECT_EQ(t.game.COUNTCARDS(t.game.PLAYER), c.count) << "hand of " << c.values.size() << " cards";
+    Hold(t.game.cards.PLAYER, cards);
+    EXPECT_EQ(t.game.cards.COUNTCARDS(t.game.cards.PLAYER), c.count) << "hand of " << c.values.size() << " cards";
   }
 }
 
@@ -252,8 +252,8 @@ TEST(Blackjack, OnlyATenCardAndAnAceInTheFirstTwoSlots) {
   for (const auto& c : cases) {
     std::vector<CARD> cards;
     for (CARDVALUE value : c.values) cards.push_back(C(value, SPADES));
-    Hold(t.game.DEALER, cards);
-    EXPECT_EQ(t.game.BLACKJACK(t.game.DEALER), c.blackjack) << +c.values[0] << " then " << +c.values[1];
+    Hold(t.game.cards.DEALER, cards);
+    EXPECT_EQ(t.game.cards.BLACKJACK(t.game.cards.DEALER), c.blackjack) << +c.values[0] << " then " << +c.values[1];
   }
 }
 
@@ -264,7 +264,7 @@ TEST(Blackjack, OnlyATenCardAndAnAceInTheFirstTwoSlots) {
 TEST(Round, AWinPast32767KeepsTheWholeAmount) {
   OpenTable t("200\ns\n");
   t.game.MONEY = 32700;
-  Stack(t.game, {C(TEN, CLUBS), C(TEN, HEARTS), C(NINE, SPADES), C(EIGHT, SPADES)});  // 19 against 18
+  Stack(t.game.cards, {C(TEN, CLUBS), C(TEN, HEARTS), C(NINE, SPADES), C(EIGHT, SPADES)});  // 19 against 18
   t.game.PlayRounds();
   EXPECT_EQ(t.game.MONEY, 32900);
 }
@@ -273,18 +273,18 @@ TEST(Round, AWinPast32767KeepsTheWholeAmount) {
 // question and the card it deals, and that card is the new deck's first.
 TEST(Round, RebuildDuringThePlayersHits) {
   OpenTable t("h\nh\ns\n");
-  t.game.SHUFFLE();
-  Stack(t.game, {C(DUECE, SPADES), C(NINE, DIAMONDS), C(THREE, HEARTS), C(TEN, CLUBS), C(FOUR, CLUBS)}, 9);
+  t.game.cards.SHUFFLE();
+  Stack(t.game.cards, {C(DUECE, SPADES), C(NINE, DIAMONDS), C(THREE, HEARTS), C(TEN, CLUBS), C(FOUR, CLUBS)}, 9);
   t.game.BET = 10;
   t.game.DEALHANDS();
   t.game.PLAYERTAKES();
 
   const std::string output = t.TakeOutput();
   EXPECT_NE(output.find(kHit + kRebuilding + Shuffled(47)), std::string::npos) << output;
-  EXPECT_EQ(t.game.CURCARD, 1);
-  EXPECT_EQ(t.game.PLAYER[4].SUIT, t.game.DECK[1].SUIT);
-  EXPECT_EQ(t.game.PLAYER[4].VALUE, t.game.DECK[1].VALUE);
-  EXPECT_EQ(t.game.PLAYER[4].STATE, PICKED);
+  EXPECT_EQ(t.game.cards.CURCARD, 1);
+  EXPECT_EQ(t.game.cards.PLAYER[4].SUIT, t.game.cards.DECK[1].SUIT);
+  EXPECT_EQ(t.game.cards.PLAYER[4].VALUE, t.game.cards.DECK[1].VALUE);
+  EXPECT_EQ(t.game.cards.PLAYER[4].STATE, PICKED);
 }
 
 TEST(Bet, AcceptsZeroOrTwoTo200WithinTheMoney) {
