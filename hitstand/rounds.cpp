@@ -11,10 +11,6 @@ using console::Line;
 
 namespace {
 
-constexpr std::string_view SUITNAMES[SUITCOUNT] = {"spades", "hearts", "clubs", "diamonds"};
-constexpr std::string_view VALUENAMES[VALUECOUNT] = {"two",  "three", "four", "five",  "six",  "seven", "eight",
-                                                     "nine", "ten",   "jack", "queen", "king", "ace"};
-
 bool IsHit(char c) { return c == 'h' || c == 'H'; }
 
 bool IsAcceptable(std::int16_t bet, std::int32_t money) {
@@ -29,14 +25,6 @@ void Game::INITIALIZE() {
   CLEARHAND(DEALER);
   MONEY = STARTAMOUNT;
   CARDSLEFT = 0;
-  std::int16_t I = 2;
-  for (std::uint8_t CARDVAL = DUECE; CARDVAL <= TEN; ++CARDVAL) COUNTVALUE[CARDVAL] = I++;
-  COUNTVALUE[JACK] = 10;
-  COUNTVALUE[QUEEN] = 10;
-  COUNTVALUE[KING] = 10;
-  COUNTVALUE[ACE] = 11;
-  for (std::size_t value = 0; value < VALUECOUNT; ++value) VALUENAME[value] = VALUENAMES[value];
-  for (std::size_t suit = 0; suit < SUITCOUNT; ++suit) SUITNAME[suit] = SUITNAMES[suit];
   // The only seeding of the run: every card after it follows from this reading.
   chance.ReseedFromClock();
 }
