@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -30,6 +31,11 @@ constexpr std::size_t kPipeCapacity = 64 * 1024;
 // readings stands for it.
 constexpr int kReadingsOfTheDay = 100;
 
+// Far more than any game writes for its answers: a game that asks on and
+// on once the input has ended meets a full output there and stops, rather
+// than fill the memory.
+constexpr std::size_t kOutputRoom = 16 * 1024 * 1024;
+
 // Output at a terminal, where every statement is out before the next read,
 // that keeps for each line read the question it answers: the last line
 // written since the line before it was read, as the echo of that line ends
@@ -37,6 +43,7 @@ constexpr int kReadingsOfTheDay = 100;
 class Questions final : public console::ByteSink, public script::Echo {
  public:
   console::IoResult Write(std::span<const char> bytes) override {
+    if (text.size() + bytes.size() > kOutputRoom) return {0, ENOSPC};
     text.append(bytes.data(), bytes.size());
     return {bytes.size(), 0};
   }
@@ -77,6 +84,13 @@ std::string Repeated(std::string_view text, int times) {
   return repeated;
 }
 
+// The program played on the script, the clock standing at the reading.
+script::Transcript Played(console::Program program, std::string_view script, console::TimeOfDay reading) {
+  script::Session<> session(script, {reading}, script::CaptureSink(false, kOutputRoom));
+  const int exitCode = session.Play(program);
+  return {session.output.text, exitCode};
+}
+
 console::TimeOfDay ReadingOfTheDay(int i) {
   const int hundredths = i * (24 * 60 * 60 * 100 / kReadingsOfTheDay) + i * 37 % 100;
   return {static_cast<std::uint8_t>(hundredths / 360000), static_cast<std::uint8_t>(hundredths / 6000 % 60),
@@ -91,7 +105,7 @@ TEST_P(RecordAnswers, ToANumberLeadsToANumberQuestionWhateverTheDice) {
   if (!lead) GTEST_SKIP() << "its record's `to_a_number` is null: it reads no number";
   for (int i = 0; i < kReadingsOfTheDay; ++i) {
     const console::TimeOfDay reading = ReadingOfTheDay(i);
-    const script::Transcript run = script::Replay(GetParam().play, std::string(*lead) + "abc\n", {reading});
+    const script::Transcript run = Played(GetParam().play, std::string(*lead) + "abc\n", reading);
     ASSERT_EQ(run.exitCode, 106) << "at " << script::Reading(reading) << " its record's `to_a_number` answers ("
                                  << Shown(*lead) << ") do not lead to a question that reads a number, where "
                                  << "\"abc\" stops the game";
@@ -128,7 +142,7 @@ TEST_P(RecordAnswers, ChattyWritesPastTwoBuffersWhateverTheDice) {
   const std::string_view chatty = GetParam().answers.chatty;
   for (int i = 0; i < kReadingsOfTheDay; ++i) {
     const console::TimeOfDay reading = ReadingOfTheDay(i);
-    const script::Transcript run = script::Replay(GetParam().play, chatty, {reading});
+    const script::Transcript run = Played(GetParam().play, chatty, reading);
     ASSERT_GT(run.output.size(), 2 * console::Console::BUFFERSIZE)
         << "at " << script::Reading(reading) << " its record's `chatty` answers (" << Shown(chatty)
         << ") write no more than two output buffers: the output-fault tests, on the real clock, need more";
