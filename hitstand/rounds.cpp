@@ -11,10 +11,6 @@ using console::Line;
 
 namespace {
 
-constexpr std::string_view SUITNAMES[SUITCOUNT] = {"spades", "hearts", "clubs", "diamonds"};
-constexpr std::string_view VALUENAMES[VALUECOUNT] = {"two",  "three", "four", "five",  "six",  "seven", "eight",
-                                                     "nine", "ten",   "jack", "queen", "king", "ace"};
-
 bool IsHit(char c) { return c == 'h' || c == 'H'; }
 
 bool IsAcceptable(std::int16_t bet, std::int32_t money) {
@@ -29,14 +25,6 @@ void Game::INITIALIZE() {
   Cards::CLEARHAND(cards.DEALER);
   MONEY = STARTAMOUNT;
   cards.CARDSLEFT = 0;
-  std::int16_t I = 2;
-  for (std::uint8_t CARDVAL = DUECE; CARDVAL <= TEN; ++CARDVAL) cards.COUNTVALUE[CARDVAL] = I++;
-  cards.COUNTVALUE[JACK] = 10;
-  cards.COUNTVALUE[QUEEN] = 10;
-  cards.COUNTVALUE[KING] = 10;
-  cards.COUNTVALUE[ACE] = 11;
-  for (std::size_t value = 0; value < VALUECOUNT; ++value) cards.VALUENAME[value] = VALUENAMES[value];
-  for (std::size_t suit = 0; suit < SUITCOUNT; ++suit) cards.SUITNAME[suit] = SUITNAMES[suit];
   // The only seeding of the run: every card after it follows from this reading.
   chance.ReseedFromClock();
 }
