@@ -3,20 +3,15 @@
 # A build a distribution can ship: the same bytes from any directory, and
 # hardened the way Debian hardens its programs.
 
-# CMake takes CFLAGS, CXXFLAGS and LDFLAGS from the environment when it
-# first configures a build, but not CPPFLAGS, which dpkg-buildflags gives
-# the fortified calls in.
-separate_arguments(ENVIRONMENT_CPPFLAGS UNIX_COMMAND "$ENV{CPPFLAGS}")
-add_compile_options(${ENVIRONMENT_CPPFLAGS})
-
-# A flag the build was given already, in CFLAGS and CXXFLAGS or CPPFLAGS
-# (dpkg-buildflags gives some of those below), is not given again:
-# compile_flag_given(<out> <flag>) and link_flag_given(<out> <flag>) tell.
+# A flag the build was given already, in both CFLAGS and CXXFLAGS or in
+# CPPFLAGS (dpkg-buildflags gives some of those below), is not given
+# again: compile_flag_given(<out> <flag>) and link_flag_given(<out> <flag>)
+# tell.
 separate_arguments(given_c_flags UNIX_COMMAND "${CMAKE_C_FLAGS}")
 separate_arguments(given_cxx_flags UNIX_COMMAND "${CMAKE_CXX_FLAGS}")
 separate_arguments(given_link_flags UNIX_COMMAND "${CMAKE_EXE_LINKER_FLAGS}")
 function(compile_flag_given out flag)
-  if(flag IN_LIST ENVIRONMENT_CPPFLAGS OR (flag IN_LIST given_c_flags AND flag IN_LIST given_cxx_flags))
+  if(flag IN_LIST given_c_flags AND flag IN_LIST given_cxx_flags)
     set(${out} TRUE PARENT_SCOPE)
   else()
     set(${out} FALSE PARENT_SCOPE)
@@ -30,6 +25,19 @@ function(link_flag_given out flag)
     set(${out} FALSE PARENT_SCOPE)
   endif()
 endfunction()
+
+# CMake takes CFLAGS, CXXFLAGS and LDFLAGS from the environment when it
+# first configures a build, but not CPPFLAGS, which dpkg-buildflags gives
+# the fortified calls in; debhelper hands them in CFLAGS and CXXFLAGS too.
+separate_arguments(ENVIRONMENT_CPPFLAGS UNIX_COMMAND "$ENV{CPPFLAGS}")
+foreach(flag IN LISTS ENVIRONMENT_CPPFLAGS)
+  compile_flag_given(given ${flag})
+  if(NOT given)
+    add_compile_options(${flag})
+    list(APPEND given_c_flags ${flag})
+    list(APPEND given_cxx_flags ${flag})
+  endif()
+endforeach()
 
 # No absolute path of the trees in the objects: source file names and the
 # debugging information's directories read relative to the tree. The build
