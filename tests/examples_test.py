@@ -46,7 +46,7 @@ LISTS = {
     "README.md": (re.compile(r"^(<!-- games: .*? -->\n)(.*?)^(?=<!-- end of games -->$)", re.S | re.M),
                   "- `{program}`: {summary}\n"),
     "debian/control": (re.compile(r"^(# games: .*?\n)(.*?)^(?=# end of games$)", re.S | re.M),
-                       " - {program}, {summary}\n"),
+                       "  - {program}, {summary}\n"),
 }
 
 
