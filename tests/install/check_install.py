@@ -144,7 +144,8 @@ class InstalledGames:
                 line = summary(program)
                 self.assertEqual(keys, {"Type": "Application", "Name": program, "Comment": line[0].upper() + line[1:],
                                         "Exec": f"/{games_dir()}/{program}", "Icon": SUITE_PAGE, "Terminal": "true",
-                                        "Categories": "".join(f"{c};" for c in record(program)["categories"])})
+                                        "Categories": "".join(f"{c};" for c in record(program)["categories"]),
+                                        "Keywords": "".join(f"{k};" for k in record(program)["keywords"])})
 
     def assert_icon_at_every_size(self):
         for path, size in icons().items():
