@@ -32,8 +32,8 @@ endfunction()
 
 # The record's summary begins the entry's comment with a capital, as a
 # menu's tooltip does. The entry starts the game by its path, whatever the
-# search path holds, which the install fills in (cmake/desktop/
-# install_entries.cmake): the prefix is known only then.
+# search path holds; the install fills it in, as the prefix is known only
+# then (cmake/desktop/install_entries.cmake).
 set(GAMES_PATH @GAMES_PATH@)
 set(entries "")
 set(games "")
