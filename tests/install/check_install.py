@@ -156,11 +156,11 @@ class InstalledGames:
                     self.assertIn(b"<svg", (self.root / path).read_bytes())
 
     def assert_metainfo_names_every_entry_and_game(self):
-        path = self.root / metainfo()
-        status, said = self.validated("appstreamcli", "validate", "--pedantic", "--no-net", path)
+        # The whole tree, so that each entry the file names must be there.
+        status, said = self.validated("appstreamcli", "validate-tree", "--pedantic", "--no-net", self.root)
         self.assertEqual(status, 0, said)
-        self.assertNotRegex(said, r"(?m)^[EWIP]: ", said)
-        text = path.read_text(encoding="utf-8")
+        self.assertNotRegex(said, r"(?m)^\s*[EWIP]: ", said)
+        text = (self.root / metainfo()).read_text(encoding="utf-8")
         self.assertEqual(re.findall(r'<launchable type="desktop-id">(.*?)</launchable>', text),
                          [Path(desktop_entry(program)).name for program in ARGS.programs])
         self.assertEqual(re.findall(r"<binary>(.*?)</binary>", text), ARGS.programs)
