@@ -149,17 +149,11 @@ const std::vector<Entry>& All() {
 endfunction()
 
 # build/programs.txt: a line for each program, its name, its executable and
-# its folder, separated by tabs; ./play and bench/run read it. And
-# build/summaries.txt: a line for each program, its name and the line about
-# it, separated by a tab; debian/rules reads it.
+# its folder, separated by tabs; ./play and bench/run read it.
 function(write_program_manifest)
   set(lines "")
-  set(summaries "")
   foreach(program IN LISTS CONSOLE_PROGRAMS)
     string(APPEND lines "${program}\t$<TARGET_FILE:${program}>\t${PROJECT_SOURCE_DIR}/${program}\n")
-    program_fact(summary ${program} summary)
-    string(APPEND summaries "${program}\t${summary}\n")
   endforeach()
   file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/programs.txt CONTENT "${lines}")
-  file(WRITE ${PROJECT_BINARY_DIR}/summaries.txt "${summaries}")
 endfunction()
