@@ -124,6 +124,18 @@ class Player {
     await this.speech.heard((u) => u.text === mark, `the mark "${mark}"`, from);
   }
 
+  // Types `answer` a key at a time, the next once Orca has echoed the one
+  // before. Orca takes keys in a queue of its own: a mark queued after the
+  // last key came before its echo on a loaded machine, so that the echo
+  // went unheard or was heard with the game's reply.
+  async typeEchoed(answer) {
+    for (const key of answer) {
+      const from = this.speech.utterances.length;
+      await this.desktop.type(key);
+      await this.speech.heard((u) => u.text === key, `the echo of "${key}"`, from);
+    }
+  }
+
   // The utterances since `from`, without our marks.
   heardSince(from) {
     return this.speech.utterances.slice(from).filter((u) => !/^quiet \d+$/.test(u.text));
@@ -139,7 +151,7 @@ class Player {
   async turn(what, written, answer = "", keys = ["Return"], { soon = Infinity, then = [] } = {}) {
     let from = this.from;  // the page's opening: all since the browser started
     if (keys.length > 0) {
-      if (answer) await this.desktop.type(answer);
+      await this.typeEchoed(answer);
       await this.quiet();
       from = this.speech.utterances.length;
       await this.desktop.key(...keys);
