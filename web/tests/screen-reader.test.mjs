@@ -230,7 +230,7 @@ describe("a screen reader", { skip: skip ?? false, concurrency: 1 }, () => {
         });
       });
 
-      it("takes triodice's answers, a refusal's, and after Play again the first", async (t) => {
+      it("takes triodice's answers, a refusal's, and those after Play again", async (t) => {
         const { transcript } = sample("triodice", "sample_round");
         const parts = writtenParts(transcript);
         const [instructions, bet, pick, again] = transcript.typed.map((t) => t.text);
@@ -248,6 +248,8 @@ describe("a screen reader", { skip: skip ?? false, concurrency: 1 }, () => {
           await player.speech.heard((u) => /Play again/.test(u.text), '"Play again"', from);
           await player.turn("the opening again", parts[0]);
           await player.turn("the answer after Play again", parts[1], instructions);
+          // digits, which in browse mode would go to headings
+          await player.turn("the bet after Play again", parts[2], bet);
         });
       });
 
