@@ -81,8 +81,8 @@ export class Desktop {
     process.on("exit", this.ending);
   }
 
-  spawn(command, args, stdio = "ignore") {
-    const child = spawn(command, args, { env: this.env, stdio, detached: true });
+  spawn(command, args, stdio = "ignore", env = this.env) {
+    const child = spawn(command, args, { env, stdio, detached: true });
     this.children.push(child);
     return child;
   }
@@ -98,7 +98,7 @@ export class Desktop {
       await run("gsettings", ["set", schema, key, "true"], { env: this.env });
     }
     this.configureSpeech();
-    this.orca = this.spawn("orca", ["--debug-file", join(this.dir, "orca.log")]);
+    this.orca = this.spawn("orca", ["--debug-file", join(this.dir, "orca.log")], "ignore", this.orcaEnvironment());
     const ended = new Promise((resolve, reject) => this.orca.on("exit", (code) => reject(new Error(`orca ended with ${code}`))));
     await Promise.race([ended, this.speech.heard((u) => u.text === "Screen reader on.", "Orca's start")]);
   }
@@ -112,6 +112,16 @@ export class Desktop {
     // Started as a daemon, pulseaudio returns once it serves.
     await run("pulseaudio", ["--daemonize=yes", "-n", "--exit-idle-time=-1", "--use-pid-file=yes",
       "-L", "module-native-protocol-unix", "-L", "module-null-sink", "-L", "module-always-sink"], { env: this.env });
+  }
+
+  // Orca will not start while another Orca of the same user runs, which it
+  // looks for with pgrep, whatever its display: this one is shown none, so
+  // that it starts beside a player's own or another run's on its desktop.
+  orcaEnvironment() {
+    const bin = join(this.dir, "bin");
+    mkdirSync(bin);
+    writeFileSync(join(bin, "pgrep"), "#!/bin/sh\nexit 1\n", { mode: 0o755 });
+    return { ...this.env, PATH: `${bin}:${this.env.PATH}` };
   }
 
   // speech-dispatcher, started by Orca, with our module alone; symbols are

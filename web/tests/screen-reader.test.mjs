@@ -124,6 +124,18 @@ class Player {
     await this.speech.heard((u) => u.text === mark, `the mark "${mark}"`, from);
   }
 
+  // Types `answer` a key at a time, the next once Orca has echoed the one
+  // before. Orca takes keys in a queue of its own: a mark queued after the
+  // last key came before its echo on a loaded machine, so that the echo
+  // went unheard or was heard with the game's reply.
+  async typeEchoed(answer) {
+    for (const key of answer) {
+      const from = this.speech.utterances.length;
+      await this.desktop.type(key);
+      await this.speech.heard((u) => u.text === key, `the echo of "${key}"`, from);
+    }
+  }
+
   // The utterances since `from`, without our marks.
   heardSince(from) {
     return this.speech.utterances.slice(from).filter((u) => !/^quiet \d+$/.test(u.text));
@@ -139,7 +151,7 @@ class Player {
   async turn(what, written, answer = "", keys = ["Return"], { soon = Infinity, then = [] } = {}) {
     let from = this.from;  // the page's opening: all since the browser started
     if (keys.length > 0) {
-      if (answer) await this.desktop.type(answer);
+      await this.typeEchoed(answer);
       await this.quiet();
       from = this.speech.utterances.length;
       await this.desktop.key(...keys);
@@ -218,7 +230,7 @@ describe("a screen reader", { skip: skip ?? false, concurrency: 1 }, () => {
         });
       });
 
-      it("takes triodice's answers, a refusal's, and after Play again the first", async (t) => {
+      it("takes triodice's answers, a refusal's, and those after Play again", async (t) => {
         const { transcript } = sample("triodice", "sample_round");
         const parts = writtenParts(transcript);
         const [instructions, bet, pick, again] = transcript.typed.map((t) => t.text);
@@ -236,6 +248,8 @@ describe("a screen reader", { skip: skip ?? false, concurrency: 1 }, () => {
           await player.speech.heard((u) => /Play again/.test(u.text), '"Play again"', from);
           await player.turn("the opening again", parts[0]);
           await player.turn("the answer after Play again", parts[1], instructions);
+          // digits, which in browse mode would go to headings
+          await player.turn("the bet after Play again", parts[2], bet);
         });
       });
 
