@@ -298,6 +298,7 @@ void Console::SkipBlanks() {
 // and keeps its first `convertible` characters.
 std::size_t Console::TakeToken(char* into, std::size_t convertible) {
   std::size_t kept = 0;
+  // NOLINTNEXTLINE(misc-redundant-expression): the end of the input is named, not left to its value
   for (int c = Peek(); c != ENDOFINPUT && c > ' '; c = Peek()) {
     if (kept < convertible) into[kept++] = static_cast<char>(c);
     Take();
