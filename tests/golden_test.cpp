@@ -76,7 +76,7 @@ TEST_P(Golden, EveryPrefixCutAtALineEndEndsInOrder) {
        at = c.input.find('\n', at + 1)) {
     cuts.push_back(at + 1);
   }
-  for (std::size_t cut : cuts) {
+  for (const std::size_t cut : cuts) {
     const script::Transcript run =
         script::Replay(programs::Named(GetParam().program).play, c.input.substr(0, cut), transcript::Readings(c));
     EXPECT_EQ(run.exitCode, 0) << "cut at " << cut;

@@ -119,7 +119,7 @@ std::optional<hitstand::CARD> Card(std::string_view word) {
   constexpr std::string_view kValues = "23456789TJQKA";
   constexpr std::string_view kSuits = "SHCD";  // in the order of CARDSUIT
   if (word == "X") return std::nullopt;
-  if (word.size() != 2 || kValues.find(word[0]) == kValues.npos || kSuits.find(word[1]) == kSuits.npos) {
+  if (word.size() != 2 || kValues.find(word[0]) == std::string_view::npos || kSuits.find(word[1]) == std::string_view::npos) {
     throw BadAsk("a card is a value and a suit, as TH, or X: " + std::string(word));
   }
   return hitstand::CARD{static_cast<hitstand::CARDSUIT>(kSuits.find(word[1])),
