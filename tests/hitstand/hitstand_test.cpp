@@ -194,7 +194,7 @@ TEST(Count, AcesComeDownOneAtATime) {
   OpenTable t("");
   for (const auto& c : cases) {
     std::vector<CARD> cards;
-    for (CARDVALUE value : c.values) cards.push_back(C(value, CLUBS));
+    for (const CARDVALUE value : c.values) cards.push_back(C(value, CLUBS));
     Hold(t.game.PLAYER, cards);
     EXPECT_EQ(t.game.COUNTCARDS(t.game.PLAYER), c.count) << "hand of " << c.values.size() << " cards";
   }
@@ -211,7 +211,7 @@ TEST(Blackjack, OnlyATenCardAndAnAceInTheFirstTwoSlots) {
   OpenTable t("");
   for (const auto& c : cases) {
     std::vector<CARD> cards;
-    for (CARDVALUE value : c.values) cards.push_back(C(value, SPADES));
+    for (const CARDVALUE value : c.values) cards.push_back(C(value, SPADES));
     Hold(t.game.DEALER, cards);
     EXPECT_EQ(t.game.BLACKJACK(t.game.DEALER), c.blackjack) << +c.values[0] << " then " << +c.values[1];
   }
