@@ -4,7 +4,7 @@
    deck of the cards neither hand holds and shuffles it, one draw a card,
    then asks for the first bet, which the end of input makes a bet of 0.
    bench/run writes opening.h with the game's opening text, up to its
-   first prompt. */
+   first prompt, and the texts it writes after, from its transcripts. */
 #include <stdio.h>
 #include <time.h>
 
@@ -45,7 +45,7 @@ static void Shuffle(void) {
       }
     }
   }
-  printf("*** %d cards left.\n", count);
+  printf(SHUFFLED, count);
   for (int i = 0; i < count; ++i) {
     seed = seed * 134775813u + 1u;
     const int other = (int)(seed >> 16) % count;
@@ -58,12 +58,12 @@ static void Shuffle(void) {
 int main(void) {
   fputs(OPENING, stdout);
   (void)getchar();
-  putchar('\n');
+  fputs(DECLINED, stdout);
   Seed();
   Shuffle();
-  fputs("Size of bet (0 to end)? ", stdout);
+  fputs(BET, stdout);
   int bet;
   if (scanf("%d", &bet) != 1) bet = 0;
-  if (bet == 0) printf("You have quit with $%d.\n", 100);
+  if (bet == 0) printf(QUIT, 100);
   return 0;
 }

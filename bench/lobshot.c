@@ -3,7 +3,8 @@
    plainly in C. It places the enemy by the time of day and fires its ten
    shells, each at the angle read, none once the input has ended, and
    tells where each one landed; then it asks to go on and ends. bench/run
-   writes opening.h with the game's opening text, up to its first prompt. */
+   writes opening.h with the game's opening text, up to its first prompt,
+   and the texts it writes after, from its transcripts. */
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -28,15 +29,15 @@ int main(void) {
   const int enemy = (int)(seed >> 16) % 900 + 100;
   fputs(OPENING, stdout);
   for (int shell = 1; shell <= SHELLS; ++shell) {
-    if (shell > 1) fputs("What angle? ", stdout);
+    if (shell > 1) fputs(ANGLE, stdout);
     double degrees;
     if (scanf("%lf", &degrees) != 1) degrees = 0.0;
     const double angle = degrees * 3.14159 / 180;
     const int landed = (int)round(cos(angle) * 200 * (sin(angle) * 400 / 32.2));
-    printf("You %s by %d\n", landed > enemy ? "overshot" : "under shot", abs(enemy - landed));
+    printf(MISSED, landed > enemy ? OVER : UNDER, abs(enemy - landed));
   }
-  fputs("You have run out of ammo.\nI see another one, care to shoot again? ", stdout);
+  fputs(AGAIN, stdout);
   (void)getchar();
-  printf("\nYou killed %d of the enemy.\n", 0);
+  printf(KILLED, 0);
   return 0;
 }

@@ -38,6 +38,7 @@ class Program:
     name: str
     executable: Path
     first_prompt: str  # the opening text ends with it
+    transcripts: Path  # its folder of transcripts
     campaign: Optional[dict] = None  # see "Adding a game" in HACKING.md
     budget: Optional[dict] = None
 
@@ -53,8 +54,9 @@ def built_programs(build):
     for line in (Path(build) / "programs.txt").read_text().splitlines():
         name, executable, folder = line.split("\t")
         facts = json.loads((Path(folder) / "program.json").read_text())
-        prompt = transcript.first_prompt(transcript.cases(Path(folder) / "transcripts")).decode()
-        found.append(Program(name, Path(executable), prompt, facts.get("campaign"), facts.get("budget")))
+        transcripts = Path(folder) / "transcripts"
+        prompt = transcript.first_prompt(transcript.cases(transcripts)).decode()
+        found.append(Program(name, Path(executable), prompt, transcripts, facts.get("campaign"), facts.get("budget")))
     return found
 
 
@@ -162,6 +164,67 @@ def c_string(text):
     return f'"{body}"'
 
 
+def number_format(text):
+    """A text that shows one number, as a printf format that writes it."""
+    numbers = re.findall(r"[0-9]+", text)
+    if len(numbers) != 1:
+        sys.exit(f"not one number in {text!r}")
+    before, _, after = text.partition(numbers[0])
+    return before.replace("%", "%%") + "%d" + after.replace("%", "%%")
+
+
+def c_format(text):
+    return c_string(number_format(text).encode())
+
+
+def choice_format(first, second):
+    """Two texts that show a number each, as one printf format that writes
+    either, and the words that stand for "%s" in it, in turn."""
+    first, second = number_format(first), number_format(second)
+    head = len(os.path.commonprefix([first, second]))
+    tail = len(os.path.commonprefix([first[head:][::-1], second[head:][::-1]]))
+    return (first[:head] + "%s" + first[len(first) - tail:], first[head:len(first) - tail],
+            second[head:len(second) - tail])
+
+
+def lines(text):
+    """The lines of a text, each with its line end."""
+    return text.splitlines(keepends=True)
+
+
+def lobshot_texts(folder):
+    """sample_target overshoots, falls short, then hits; in
+    end_of_input_at_an_angle the shells run out."""
+    target = transcript.parse(folder / "sample_target.txt").replies
+    out = lines(transcript.parse(folder / "end_of_input_at_an_angle.txt").replies[-1])
+    missed, over, under = (c_string(text.encode()) for text in choice_format(lines(target[1])[0], lines(target[2])[0]))
+    return {"ANGLE": c_string(lines(target[1])[1].encode()), "MISSED": missed, "OVER": over, "UNDER": under,
+            "AGAIN": c_string((out[-3] + out[-2].rstrip("\n")).encode()), "KILLED": c_format(target[-1])}
+
+
+def hitstand_texts(folder):
+    """In quit_at_once the instructions are declined, the deck shuffled and
+    a bet of 0 placed."""
+    quit = transcript.parse(folder / "quit_at_once.txt").replies
+    shuffled = lines(quit[1])
+    return {"DECLINED": c_string(shuffled[0].encode()), "SHUFFLED": c_format(shuffled[1]),
+            "BET": c_string(shuffled[2].encode()), "QUIT": c_format(quit[2])}
+
+
+# What a program's own peer writes beyond its opening text, from the
+# program's transcripts, as C string literals by name.
+PEER_TEXTS = {"lobshot": lobshot_texts, "hitstand": hitstand_texts}
+
+
+def write_texts(program, work):
+    """opening.h with the program's opening text and, for a peer of its own,
+    the texts it writes after it: the peer keeps no copy of a game's text."""
+    texts = {"OPENING": c_string(opening_text(program, work))}
+    if program.name in PEER_TEXTS:
+        texts.update(PEER_TEXTS[program.name](program.transcripts))
+    (work / "opening.h").write_text("".join(f"static const char {name}[] = {text};\n" for name, text in texts.items()))
+
+
 def peer_source(program):
     """The C program the program is measured against: bench/<program>.c
     where the program does more than write its opening text before it
@@ -175,7 +238,7 @@ def build_peer(program, build, work):
     linked as the build links the program, and loading the math library
     when the program does: a C program's ballistics would load it too. Any
     other library a program loads is a cost the peer does not share."""
-    (work / "opening.h").write_text(f"static const char OPENING[] = {c_string(opening_text(program, work))};\n")
+    write_texts(program, work)
     cc, compile_flags, link_flags = c_flags(build)
     # A C program links no C++ runtime, and clang warns of an option for it.
     link_flags = [flag for flag in link_flags if flag != "-static-libstdc++"]

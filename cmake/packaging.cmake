@@ -60,8 +60,12 @@ set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/cpack_debian_docs.cmake)
 # says why). It is the one recipe of the release: tests/debian/check and
 # debian/README.source take their tarball from this target too. Its entries
 # are 0644 and 0755, owned by root, and dated at the commit, whatever the
-# umask and git configuration of whoever makes it, and gzip stores no name
-# or time: the same commit gives the same bytes. CPack's own source package
+# umask of whoever makes it, and gzip stores no name or time. The files
+# are the commit's blobs as they are, whatever core.autocrlf, core.eol and
+# the user's or the system's attributes files say (the tree's .gitattributes
+# turns every conversion off): the same commit gives the same bytes. Only
+# a clone's own .git/info/attributes, which outranks the tree's, could
+# still convert them. CPack's own source package
 # would take in whatever lies in the tree, build directories too, so its
 # configuration goes where no package_source target finds it.
 set(CPACK_SOURCE_OUTPUT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackSourceConfig.unused)
@@ -98,7 +102,9 @@ find_package(Git QUIET)
 if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
   set(tarball ${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz)
   add_custom_target(dist
-    COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} -c tar.umask=0022 -c "tar.tar.gz.command=${GZIP} -cn9"
+    COMMAND ${CMAKE_COMMAND} -E env GIT_ATTR_NOSYSTEM=1
+            ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} -c tar.umask=0022 -c "tar.tar.gz.command=${GZIP} -cn9"
+            -c core.autocrlf=false -c core.eol=lf -c core.attributesFile=/dev/null
             archive --format=tar.gz --prefix=${PROJECT_NAME}-${PROJECT_VERSION}/
             -o ${PROJECT_BINARY_DIR}/${tarball} HEAD
     COMMENT "Writing ${tarball} from the tracked files of HEAD"

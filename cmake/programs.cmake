@@ -91,9 +91,22 @@ function(cxx_literal_list out array)
   set(${out} "${list}}" PARENT_SCOPE)
 endfunction()
 
+# A fact that is a text or null, as a C++ std::optional<std::string_view>.
+function(program_optional_text out program key)
+  file(READ ${PROJECT_SOURCE_DIR}/${program}/program.json facts)
+  string(JSON type ERROR_VARIABLE missing TYPE "${facts}" ${key})
+  if(type STREQUAL "NULL")
+    set(${out} "std::nullopt" PARENT_SCOPE)
+  else()
+    program_fact(value ${program} ${key})
+    cxx_literal(value "${value}")
+    set(${out} "${value}" PARENT_SCOPE)
+  endif()
+endfunction()
+
 # The table of every program for the tests that run them in-process: its
-# name, its main block (<program>::Play, by the suite's convention) and its
-# campaign.
+# name, its main block (<program>::Play, by the suite's convention), its
+# campaign and the answers the end-to-end tests play it by.
 function(write_program_table file)
   set(declarations "")
   set(entries "")
@@ -110,7 +123,13 @@ function(write_program_table file)
     program_fact(count ${program} campaign count)
     program_fact(clock ${program} campaign clock DEFAULT "12:34:56.78")
     string(APPEND campaign "${rounds}, ${count}, \"${clock}\"")
-    string(APPEND entries "      {\"${program}\", ${program}::Play, {${campaign}}},\n")
+    program_optional_text(answers ${program} to_a_number)
+    foreach(key again chatty)
+      program_fact(value ${program} ${key})
+      cxx_literal(value "${value}")
+      string(APPEND answers ", ${value}")
+    endforeach()
+    string(APPEND entries "      {\"${program}\", ${program}::Play, {${campaign}}, {${answers}}},\n")
   endforeach()
   file(CONFIGURE OUTPUT ${file} @ONLY CONTENT [[
 // Made by the build from CONSOLE_PROGRAMS and each <program>/program.json.
@@ -130,17 +149,11 @@ const std::vector<Entry>& All() {
 endfunction()
 
 # build/programs.txt: a line for each program, its name, its executable and
-# its folder, separated by tabs; ./play and bench/run read it. And
-# build/summaries.txt: a line for each program, its name and the line about
-# it, separated by a tab; debian/rules reads it.
+# its folder, separated by tabs; ./play and bench/run read it.
 function(write_program_manifest)
   set(lines "")
-  set(summaries "")
   foreach(program IN LISTS CONSOLE_PROGRAMS)
     string(APPEND lines "${program}\t$<TARGET_FILE:${program}>\t${PROJECT_SOURCE_DIR}/${program}\n")
-    program_fact(summary ${program} summary)
-    string(APPEND summaries "${program}\t${summary}\n")
   endforeach()
   file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/programs.txt CONTENT "${lines}")
-  file(WRITE ${PROJECT_BINARY_DIR}/summaries.txt "${summaries}")
 endfunction()

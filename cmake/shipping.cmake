@@ -3,16 +3,52 @@
 # A build a distribution can ship: the same bytes from any directory, and
 # hardened the way Debian hardens its programs.
 
-# No absolute path of the trees in the objects: source file names and the
-# debugging information's directories read relative to the tree. The build directory comes last, so that it
-# wins when it lies inside the source directory.
-add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
+# A flag the build was given already, in both CFLAGS and CXXFLAGS or in
+# CPPFLAGS (dpkg-buildflags gives some of those below), is not given
+# again: compile_flag_given(<out> <flag>) and link_flag_given(<out> <flag>)
+# tell.
+separate_arguments(given_c_flags UNIX_COMMAND "${CMAKE_C_FLAGS}")
+separate_arguments(given_cxx_flags UNIX_COMMAND "${CMAKE_CXX_FLAGS}")
+separate_arguments(given_link_flags UNIX_COMMAND "${CMAKE_EXE_LINKER_FLAGS}")
+function(compile_flag_given out flag)
+  if(flag IN_LIST given_c_flags AND flag IN_LIST given_cxx_flags)
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+function(link_flag_given out flag)
+  string(REGEX REPLACE "^LINKER:" "-Wl," flag "${flag}")
+  if(flag IN_LIST given_link_flags)
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
 
 # CMake takes CFLAGS, CXXFLAGS and LDFLAGS from the environment when it
 # first configures a build, but not CPPFLAGS, which dpkg-buildflags gives
-# the fortified calls in.
+# the fortified calls in; debhelper hands them in CFLAGS and CXXFLAGS too.
 separate_arguments(ENVIRONMENT_CPPFLAGS UNIX_COMMAND "$ENV{CPPFLAGS}")
-add_compile_options(${ENVIRONMENT_CPPFLAGS})
+foreach(flag IN LISTS ENVIRONMENT_CPPFLAGS)
+  compile_flag_given(given ${flag})
+  if(NOT given)
+    add_compile_options(${flag})
+    list(APPEND given_c_flags ${flag})
+    list(APPEND given_cxx_flags ${flag})
+  endif()
+endforeach()
+
+# No absolute path of the trees in the objects: source file names and the
+# debugging information's directories read relative to the tree. The build
+# directory comes last, so that it wins when it lies inside the source
+# directory.
+foreach(map IN ITEMS ${PROJECT_SOURCE_DIR}=. ${PROJECT_BINARY_DIR}=.)
+  compile_flag_given(given -ffile-prefix-map=${map})
+  if(NOT given)
+    add_compile_options(-ffile-prefix-map=${map})
+  endif()
+endforeach()
 
 # A flag is given only to a toolchain that takes it, and the configuration
 # names every one left out, so that a build on another system or with
@@ -24,6 +60,10 @@ include(CheckCXXCompilerFlag)
 include(CheckLinkerFlag)
 function(add_taken_compile_options why)
   foreach(flag IN LISTS ARGN)
+    compile_flag_given(given ${flag})
+    if(given)
+      continue()
+    endif()
     string(MAKE_C_IDENTIFIER "HAVE${flag}" taken)
     check_cxx_compiler_flag(${flag} ${taken})
     if(${taken})
@@ -47,7 +87,14 @@ function(taken_link_options out why)
   set(${out} ${flags} PARENT_SCOPE)
 endfunction()
 function(add_taken_link_options why)
-  taken_link_options(flags "${why}" ${ARGN})
+  set(wanted)
+  foreach(flag IN LISTS ARGN)
+    link_flag_given(given ${flag})
+    if(NOT given)
+      list(APPEND wanted ${flag})
+    endif()
+  endforeach()
+  taken_link_options(flags "${why}" ${wanted})
   add_link_options(${flags})
 endfunction()
 

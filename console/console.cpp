@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>

@@ -7,7 +7,6 @@
 
 #include "console/chance.h"
 #include "console/console.h"
-#include "console/shortstring.h"
 
 namespace hitstand {
 
@@ -49,8 +48,7 @@ struct OneBased {
 // of the card's record.
 using HAND = OneBased<CARD, MAXHANDSIZE>;
 
-// The card model of one run: the deck, both hands and the tables that name
-// and count the cards.
+// The card model of one run: the deck and both hands.
 struct Cards {
   console::Console& con;
   console::Chance& chance;
@@ -62,9 +60,6 @@ struct Cards {
   std::int16_t CURCARD = 0;
   HAND PLAYER{};
   HAND DEALER{};  // slot 1 is the hole card, slot 2 the up card
-  std::array<console::ShortString<8>, SUITCOUNT> SUITNAME{};
-  std::array<console::ShortString<5>, VALUECOUNT> VALUENAME{};
-  std::array<std::int16_t, VALUECOUNT> COUNTVALUE{};
 
   static void CLEARHAND(HAND& AHAND);
   static bool INHAND(const CARD& C, const HAND& WHOSE);

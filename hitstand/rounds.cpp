@@ -11,10 +11,6 @@ using console::Line;
 
 namespace {
 
-constexpr std::string_view SUITNAMES[SUITCOUNT] = {"spades", "hearts", "clubs", "diamonds"};
-constexpr std::string_view VALUENAMES[VALUECOUNT] = {"two",  "three", "four", "five",  "six",  "seven", "eight",
-                                                     "nine", "ten",   "jack", "queen", "king", "ace"};
-
 bool IsHit(char c) { return c == 'h' || c == 'H'; }
 
 bool IsAcceptable(std::int16_t bet, std::int32_t money) {
@@ -25,18 +21,10 @@ bool IsAcceptable(std::int16_t bet, std::int32_t money) {
 
 void Game::INITIALIZE() {
   INSTRUCTIONS();
-  CLEARHAND(PLAYER);
-  CLEARHAND(DEALER);
+  Cards::CLEARHAND(cards.PLAYER);
+  Cards::CLEARHAND(cards.DEALER);
   MONEY = STARTAMOUNT;
-  CARDSLEFT = 0;
-  std::int16_t I = 2;
-  for (std::uint8_t CARDVAL = DUECE; CARDVAL <= TEN; ++CARDVAL) COUNTVALUE[CARDVAL] = I++;
-  COUNTVALUE[JACK] = 10;
-  COUNTVALUE[QUEEN] = 10;
-  COUNTVALUE[KING] = 10;
-  COUNTVALUE[ACE] = 11;
-  for (std::size_t value = 0; value < VALUECOUNT; ++value) VALUENAME[value] = VALUENAMES[value];
-  for (std::size_t suit = 0; suit < SUITCOUNT; ++suit) SUITNAME[suit] = SUITNAMES[suit];
+  cards.CARDSLEFT = 0;
   // The only seeding of the run: every card after it follows from this reading.
   chance.ReseedFromClock();
 }
@@ -73,63 +61,63 @@ bool Game::GETBET() {
 
 // A rebuild of the deck, if one is due, happens before the card is copied.
 void Game::Deal(HAND& AHAND, std::int16_t SLOT) {
-  const std::int16_t position = PICKCARD();
-  AHAND[SLOT] = DECK[position];
+  const std::int16_t position = cards.PICKCARD();
+  AHAND[SLOT] = cards.DECK[position];
 }
 
 void Game::DEALHANDS() {
-  Deal(PLAYER, 1);
-  Deal(DEALER, 1);
-  Deal(PLAYER, 2);
-  Deal(DEALER, 2);
+  Deal(cards.PLAYER, 1);
+  Deal(cards.DEALER, 1);
+  Deal(cards.PLAYER, 2);
+  Deal(cards.DEALER, 2);
   con.WriteText("You drew ");
-  PRINTCARD(PLAYER[1]);
+  cards.PRINTCARD(cards.PLAYER[1]);
   con.WriteText("and ");
-  PRINTCARD(PLAYER[2]);
+  cards.PRINTCARD(cards.PLAYER[2]);
   con.WriteLine();
   con.WriteText("The dealer's up card is ");
-  PRINTCARD(DEALER[2]);
+  cards.PRINTCARD(cards.DEALER[2]);
 }
 
 void Game::PLAYERTAKES() {
   std::int16_t ATCARD = 3;
   char ANSWER = 'h';
-  while (ATCARD <= MAXHANDSIZE && COUNTCARDS(PLAYER) < BUSTED && IsHit(ANSWER)) {
-    con.Write("Your count is ", Int(COUNTCARDS(PLAYER)), Line);
+  while (ATCARD <= MAXHANDSIZE && cards.COUNTCARDS(cards.PLAYER) < BUSTED && IsHit(ANSWER)) {
+    con.Write("Your count is ", Int(cards.COUNTCARDS(cards.PLAYER)), Line);
     con.WriteText("Hit or stay? ");
     ANSWER = con.ReadChar();
     if (IsHit(ANSWER)) {
-      Deal(PLAYER, ATCARD);
+      Deal(cards.PLAYER, ATCARD);
       con.WriteText("You drew ");
-      PRINTCARD(PLAYER[ATCARD]);
+      cards.PRINTCARD(cards.PLAYER[ATCARD]);
       ++ATCARD;
     }
   }
-  if (COUNTCARDS(PLAYER) < BUSTED && ATCARD > MAXHANDSIZE) {
+  if (cards.COUNTCARDS(cards.PLAYER) < BUSTED && ATCARD > MAXHANDSIZE) {
     con.Write("You can take only ", Int(MAXHANDSIZE, 1), " cards.", Line);
   }
 }
 
 void Game::DEALERTAKES() {
   con.WriteText("Dealer's hole card is ");
-  PRINTCARD(DEALER[1]);
-  for (std::int16_t ATCARD = 3; ATCARD <= MAXHANDSIZE && COUNTCARDS(DEALER) < DEALERSTAYS; ++ATCARD) {
-    Deal(DEALER, ATCARD);
+  cards.PRINTCARD(cards.DEALER[1]);
+  for (std::int16_t ATCARD = 3; ATCARD <= MAXHANDSIZE && cards.COUNTCARDS(cards.DEALER) < DEALERSTAYS; ++ATCARD) {
+    Deal(cards.DEALER, ATCARD);
     con.WriteText("Dealer drew ");
-    PRINTCARD(DEALER[ATCARD]);
+    cards.PRINTCARD(cards.DEALER[ATCARD]);
   }
 }
 
 // The first rule that applies settles the round; a dealer's blackjack is
 // tested before everything else.
 void Game::WHOWON() {
-  con.Write("Dealer has ", Int(COUNTCARDS(DEALER), 1), Char('.'), Line);
-  const std::int16_t P = COUNTCARDS(PLAYER);
-  const std::int16_t D = COUNTCARDS(DEALER);
-  if (BLACKJACK(DEALER)) {
+  con.Write("Dealer has ", Int(cards.COUNTCARDS(cards.DEALER), 1), Char('.'), Line);
+  const std::int16_t P = cards.COUNTCARDS(cards.PLAYER);
+  const std::int16_t D = cards.COUNTCARDS(cards.DEALER);
+  if (cards.BLACKJACK(cards.DEALER)) {
     con.WriteText("Dealer got a blackjack.");
     MONEY -= BET;
-  } else if (BLACKJACK(PLAYER)) {
+  } else if (cards.BLACKJACK(cards.PLAYER)) {
     con.WriteText("Your blackjack wins!");
     MONEY += BET;
   } else if (P > BUSTED) {
@@ -157,19 +145,19 @@ void Game::PlayRounds() {
   do {
     if (!GETBET()) return;
     DEALHANDS();
-    if (!BLACKJACK(PLAYER)) PLAYERTAKES();
+    if (!cards.BLACKJACK(cards.PLAYER)) PLAYERTAKES();
     DEALERTAKES();
     WHOWON();
-    CLEARHAND(PLAYER);
-    CLEARHAND(DEALER);
+    Cards::CLEARHAND(cards.PLAYER);
+    Cards::CLEARHAND(cards.DEALER);
   } while (MONEY > 0);
   con.Write("You have run out of money.", Line);
 }
 
 void Play(console::Console& con, console::Chance& chance) {
-  Game game{{con, chance}};
+  Game game{con, chance};
   game.INITIALIZE();
-  game.SHUFFLE();
+  game.cards.SHUFFLE();
   game.PlayRounds();
 }
 

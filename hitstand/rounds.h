@@ -14,8 +14,13 @@ inline constexpr std::int16_t MINBET = 2;
 inline constexpr std::int16_t MAXBET = 200;
 inline constexpr std::int16_t DEALERSTAYS = 17;  // the dealer draws below this count
 
-// One run of blackjack: the card model and the player's money.
-struct Game : Cards {
+// One run of blackjack: the dialogue, the chance source, the card model
+// and the player's money. The whole state of the run stands in it, none
+// on the heap.
+struct Game {
+  console::Console& con;
+  console::Chance& chance;
+  Cards cards{con, chance};
   std::int32_t MONEY = 0;  // wider than a 16-bit amount, so that winnings never wrap
   std::int16_t BET = 0;
 

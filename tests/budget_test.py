@@ -17,15 +17,17 @@ nothing is timed.
 - heap allocations during play: the heap test (heap_test), run here.
 
     budget_test.py BUILD HEAP_TEST CLOCK_LIBRARY
-    budget_test.py --figures BUILD...
+    budget_test.py --figures BUILD... [--modules FOLDER] [--programs NAME...]
 
 Exits 77, skipped, where valgrind is not installed. In a build without
 optimisation the start-up and the imports measure what the optimiser did not
 do, and are left out. --figures prints what the programs of the builds
 given measure, in the form of their records' budgets: the highest start-up
-and every import any of the builds has.
+and every import any of the builds has, and the size of each web module
+in FOLDER, with a little room; with --programs, of those programs alone.
 """
 
+import argparse
 import concurrent.futures
 import dataclasses
 import json
@@ -66,6 +68,10 @@ CONSOLE_IMPORTS = {
     "sigaction", "sigaddset", "sigdelset", "sigemptyset", "sigprocmask", "strlen", "timer_create",
     "timer_settime", "tzset", "write",
 }
+# The figures give a web module's budget (which web/tests/budget.test.mjs
+# holds it to) as its size with this much room, rounded up to 500 bytes:
+# room for an edit that adds no work, as the start-up's STARTUP_ROOM is.
+MODULE_ROOM = 2000
 # The rounds of a whole campaign cost on average at most this many times
 # its first rounds.
 ROUND = 1.10
@@ -154,8 +160,13 @@ def heap(heap_test):
     return result.returncode == 0, result.stdout + result.stderr
 
 
-def measured(build, clock_library, rounds=True):
+def measured(build, clock_library, rounds=True, names=()):
+    """The figures of the build's programs, or of those named."""
     programs = measure.built_programs(build)
+    unknown = set(names) - {p.name for p in programs}
+    if unknown:
+        sys.exit(f"{build} builds no {' '.join(sorted(unknown))}: not in CONSOLE_PROGRAMS")
+    programs = [p for p in programs if not names or p.name in names]
     with concurrent.futures.ThreadPoolExecutor(max_workers=len(programs)) as pool:
         return list(pool.map(lambda p: measure_program(p, build, clock_library, rounds), programs))
 
@@ -184,26 +195,35 @@ def test(build, heap_test, clock_library):
     return 1 if failed else 0
 
 
-def figures(builds):
+def figures(builds, modules=None, names=()):
     """Prints the budgets the builds' figures call for: each program's
-    highest start-up, rounded up, and the imports beyond those that every
-    program of a build shares, which are the console's."""
+    highest start-up, rounded up, and its imports beyond the console's; and
+    its web module's size in `modules` with MODULE_ROOM. The console's
+    imports are those every program of a build shares, unless some
+    programs alone are measured: then they are CONSOLE_IMPORTS."""
     startups, imports, shared = {}, {}, set()
     for build in builds:
         if not measure.optimised(build):
             print(f"{build}: left out, not optimised")
             continue
-        results = measured(build, None, rounds=False)
+        results = measured(build, None, rounds=False, names=names)
         shared |= set.intersection(*(set(f["imports"]) for f in results))
         for f in results:
             ratio = math.ceil(f["ir"] / f["c_ir"] * 1000) / 1000
             print(f"{build}: {f['name']} start-up {ratio:.3f}x, {len(f['imports'])} imports")
             startups[f["name"]] = max(startups.get(f["name"], 0), ratio)
             imports.setdefault(f["name"], set()).update(f["imports"])
-    print(f"CONSOLE_IMPORTS: {json.dumps(sorted(shared))}")
+    if names:
+        shared = CONSOLE_IMPORTS
+    else:
+        print(f"CONSOLE_IMPORTS: {json.dumps(sorted(shared))}")
     for name, ratio in startups.items():
-        own = sorted(imports[name] - shared)
-        print(f'{name}: "startup": {ratio}, "imports": {json.dumps(own)}')
+        budget = {"startup": ratio, "imports": sorted(imports[name] - shared)}
+        if modules:
+            size = (Path(modules) / f"{name}.wasm").stat().st_size
+            print(f"{modules}: {name} module {size} bytes")
+            budget["module"] = math.ceil((size + MODULE_ROOM) / 500) * 500
+        print(f'{name}: "budget": {json.dumps(budget)}')
     return 0
 
 
@@ -215,7 +235,12 @@ def main():
         print("skipped: valgrind is not installed, and it counts what the budget keeps")
         return SKIPPED
     if sys.argv[1] == "--figures":
-        return figures(sys.argv[2:])
+        parser = argparse.ArgumentParser(prog=f"{sys.argv[0]} --figures")
+        parser.add_argument("builds", nargs="+")
+        parser.add_argument("--modules")
+        parser.add_argument("--programs", nargs="+", default=())
+        given = parser.parse_args(sys.argv[2:])
+        return figures(given.builds, given.modules, given.programs)
     return test(*sys.argv[1:4])
 
 

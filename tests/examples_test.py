@@ -16,9 +16,15 @@ the games, each with the summary of its record, between
     <!-- games: ... -->
     <!-- end of games -->
 
+and so does the package's description in debian/control, between comment
+lines
+
+    # games: ...
+    # end of games
+
 The test checks that every example session has its source and shows it,
-and that the list is the games'; with --refresh it writes each example from
-its source, and the list from the records, instead.
+and that each list is the games'; with --refresh it writes each example
+from its source, and the lists from the records, instead.
 
 Run as: examples_test.py [--refresh] SOURCE_DIR PROGRAM...
 """
@@ -34,7 +40,14 @@ import transcript  # noqa: E402
 REFRESH = len(sys.argv) > 1 and sys.argv[1] == "--refresh"
 SOURCE_DIR, *PROGRAMS = sys.argv[2:] if REFRESH else sys.argv[1:]
 SOURCE = r"session: (\S+), lines (\d+) to (\d+)"
-GAMES = re.compile(r"^(<!-- games: .*? -->\n)(.*?)^(?=<!-- end of games -->$)", re.S | re.M)
+# Each list of the games: where it stands, its bounds, and how a game's line
+# reads there.
+LISTS = {
+    "README.md": (re.compile(r"^(<!-- games: .*? -->\n)(.*?)^(?=<!-- end of games -->$)", re.S | re.M),
+                  "- `{program}`: {summary}\n"),
+    "debian/control": (re.compile(r"^(# games: .*?\n)(.*?)^(?=# end of games$)", re.S | re.M),
+                       "  - {program}, {summary}\n"),
+}
 
 
 class Document:
@@ -73,36 +86,48 @@ def shown(example, write):
     return "".join(write(line) + "\n" for line in excerpt(path, first, last))
 
 
-def games_listed():
-    """The README's list of the games: each one's name and summary."""
+def games_listed(line):
+    """A list of the games: each one's name and summary, as `line` reads."""
     lines = []
     for program in PROGRAMS:
         with open(os.path.join(SOURCE_DIR, program, "program.json")) as f:
-            lines.append(f"- `{program}`: {json.load(f)['summary']}\n")
+            lines.append(line.format(program=program, summary=json.load(f)["summary"]))
     return "".join(lines)
 
 
+def examples_written(document, text):
+    """A document's text with each example written from its source."""
+    return document.sourced.sub(
+        lambda m: text[m.start():m.start(4)] + shown(m, document.write) + text[m.end(4):m.end()], text)
+
+
+def list_written(path, text):
+    """A file's text with its list of the games written from the records."""
+    bounds, line = LISTS[path]
+    return bounds.sub(lambda m: m.group(1) + games_listed(line), text)
+
+
 def refresh():
-    for document in documents():
-        path = os.path.join(SOURCE_DIR, document.path)
-        with open(path) as f:
+    sourced = {document.path: document for document in documents()}
+    for path in sorted({*sourced, *LISTS}):
+        with open(os.path.join(SOURCE_DIR, path)) as f:
             text = f.read()
-        new = document.sourced.sub(
-            lambda m: text[m.start():m.start(4)] + shown(m, document.write) + text[m.end(4):m.end()], text)
-        if document.path == "README.md":
-            new = GAMES.sub(lambda m: m.group(1) + games_listed(), new)
+        new = examples_written(sourced[path], text) if path in sourced else text
+        new = list_written(path, new) if path in LISTS else new
         if new != text:
-            with open(path, "w") as f:
+            with open(os.path.join(SOURCE_DIR, path), "w") as f:
                 f.write(new)
-            print(f"refreshed the examples of {document.path}")
+            print(f"refreshed {path}")
 
 
-class GamesList(unittest.TestCase):
-    def test_the_readme_lists_every_game_with_its_summary(self):
-        with open(os.path.join(SOURCE_DIR, "README.md")) as f:
-            found = GAMES.search(f.read())
-        self.assertIsNotNone(found, "no list of the games")
-        self.assertEqual(found.group(2), games_listed(), "./run-tests --refresh writes it")
+class GamesLists(unittest.TestCase):
+    def test_each_list_of_the_games_has_every_game_with_its_summary(self):
+        for path, (bounds, line) in LISTS.items():
+            with self.subTest(path):
+                with open(os.path.join(SOURCE_DIR, path)) as f:
+                    found = bounds.search(f.read())
+                self.assertIsNotNone(found, "no list of the games")
+                self.assertEqual(found.group(2), games_listed(line), "./run-tests --refresh writes it")
 
 
 class Examples(unittest.TestCase):

@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // Plays every transcript, <program>/transcripts/<case>.txt, in-process at a
 // terminal and compares the output and the exit code byte for byte, then
-// where the typed lines stand. With --refresh it rewrites instead each
-// transcript's exit code and screen from what the program now does.
+// where the typed lines stand, and that the first clock reading gives what
+// the header wants. With --refresh it rewrites instead each transcript's
+// exit code and screen from what the program now does, after taking for
+// its first reading the first of the day that gives what it wants, where
+// the one it has does not.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <stdexcept>
 
+#include "tests/findclock/find_clock.h"
 #include "tests/support/programs.h"
 #include "tests/support/script.h"
 #include "tests/support/transcript.h"
@@ -22,6 +27,17 @@ std::vector<transcript::File> CaseFiles() { return transcript::Files(SOURCE_DIR,
 
 transcript::Played Play(const transcript::File& file, const transcript::Case& c) {
   return transcript::PlayAtATerminal(programs::Named(file.program).play, c.input, transcript::Readings(c));
+}
+
+// What the case's header wants, as find-clock is asked for it.
+std::vector<std::string_view> Asked(const transcript::File& file, const transcript::Case& c) {
+  std::vector<std::string_view> asked = {file.program};
+  asked.insert(asked.end(), c.wanted.begin(), c.wanted.end());
+  return asked;
+}
+
+bool FirstReadingGivesWhatIsWanted(const transcript::File& file, const transcript::Case& c) {
+  return c.wanted.empty() || findclock::Gives(Asked(file, c), transcript::Readings(c)[0]);
 }
 
 // The lines of a text with its blanks and line ends shown: "·" a blank,
@@ -55,6 +71,8 @@ class Golden : public testing::TestWithParam<transcript::File> {};
 // screens, the transcript's (-) and the one of this run (+).
 TEST_P(Golden, MatchesTranscript) {
   const transcript::Case c = transcript::Load(GetParam().path);
+  EXPECT_TRUE(FirstReadingGivesWhatIsWanted(GetParam(), c))
+      << "the first clock reading does not give what the header wants (./run-tests --refresh finds one)";
   const transcript::Played run = Play(GetParam(), c);
   const std::string screen = transcript::MaskedStop(run.screen);
   EXPECT_EQ(run.exitCode, c.exitCode);
@@ -93,12 +111,26 @@ INSTANTIATE_TEST_SUITE_P(Transcripts, Golden, testing::ValuesIn(CaseFiles()),
                            return name;
                          });
 
-// Rewrites each transcript's exit code and screen from a run of its clock
-// readings and typed lines; tells which files changed.
+// Gives the case the first reading of the day that gives what it wants,
+// in place of a first reading that does not; throws when none does.
+void Reclock(const transcript::File& file, transcript::Case& c) {
+  if (FirstReadingGivesWhatIsWanted(file, c)) return;
+  const std::vector<console::TimeOfDay> found = findclock::Find(Asked(file, c), 1);
+  if (found.empty()) throw std::invalid_argument(file.path.string() + ": no reading of the day gives what it wants");
+  if (c.clock.empty()) {
+    c.clock = found;
+  } else {
+    c.clock[0] = found[0];
+  }
+}
+
+// Rewrites each transcript's clock, exit code and screen from a run of its
+// clock readings and typed lines; tells which files changed.
 int Refresh() {
   int changed = 0;
   for (const transcript::File& file : CaseFiles()) {
     transcript::Case c = transcript::Load(file.path);
+    Reclock(file, c);
     const transcript::Played run = Play(file, c);
     const std::string before = transcript::Format(c);
     c.exitCode = run.exitCode;

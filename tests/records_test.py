@@ -3,17 +3,12 @@
 """Each built program is what its record, <program>/program.json, says:
 --help writes the record's sentence and a stop names the record's module.
 A copy of the suite whose records give one module number twice does not
-configure, and says which two records do.
+configure, and says which two records do. (The answers a record gives
+the end-to-end tests are checked in-process, by answers_test.)
 
-Each record's `again` answers bring its question round again with more
-output, however often they are given, as the end-of-input and fault tests
-take them to.
-
-Run as: records_test.py SOURCE_DIR CMAKE NAME=EXECUTABLE ..., with
-CLOCK_LIBRARY (tests/e2e/running.py) in the environment.
+Run as: records_test.py SOURCE_DIR CMAKE NAME=EXECUTABLE ...
 """
 import json
-import os
 import re
 import shutil
 import subprocess
@@ -24,7 +19,6 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
 from launch import command  # noqa: E402  (tests/launch.py)
-from preload import preloaded  # noqa: E402  (tests/preload.py)
 
 SOURCE_DIR = Path(sys.argv[1])
 CMAKE = sys.argv[2]
@@ -38,8 +32,8 @@ def record(program, root=SOURCE_DIR):
     return json.loads((root / program / "program.json").read_text(encoding="utf-8"))
 
 
-def run(command, given=b"", env=None):
-    return subprocess.run(command, input=given, capture_output=True, timeout=300, env=env)
+def run(command, given=b""):
+    return subprocess.run(command, input=given, capture_output=True, timeout=300)
 
 
 class Programs(unittest.TestCase):
@@ -59,20 +53,6 @@ class Programs(unittest.TestCase):
                 stop = STOP.search(result.stdout)
                 self.assertIsNotNone(stop, result.stdout[-200:])
                 self.assertEqual(stop.group(1).decode(), f"{record(program)['module']:04X}")
-
-    def test_again_brings_the_question_round_with_more_output(self):
-        # On the clock the end-of-input and fault tests set.
-        fixed_clock = dict(os.environ, TZ="UTC", CLOCK_READINGS="00:00:00.00",
-                           LD_PRELOAD=preloaded(os.environ["CLOCK_LIBRARY"]))
-        for program, executable in PROGRAMS.items():
-            with self.subTest(program=program):
-                facts = record(program)
-                before, again = (facts["to_a_number"] or "").encode(), facts["again"].encode()
-                shorter, longer = (run(command(executable), before + again * times, fixed_clock).stdout
-                                   for times in (1000, 2000))
-                self.assertGreater(len(longer), len(shorter),
-                                   f"1000 more of its record's `again` answers ({facts['again']!r}) wrote nothing"
-                                   " more: they must bring its question round again with more output")
 
 
 class Build(unittest.TestCase):

@@ -20,6 +20,7 @@ EXIT_CODE = re.compile(r"[0-9]{1,3}")
 class Case:
     name: str
     comments: list = field(default_factory=list)  # the text of each comment line
+    wanted: list = field(default_factory=list)  # what the first reading gives, in find-clock's words
     clock: list = field(default_factory=list)  # the readings, "HH:MM:SS.hh", in turn
     exit_code: int = 0
     screen: str = ""
@@ -38,6 +39,12 @@ class Case:
     @property
     def readings(self):
         return self.clock or ["00:00:00.00"]
+
+    @property
+    def replies(self):
+        """What the program writes before the first typed line and after
+        each, up to the read of the next: one more than the typed lines."""
+        return TYPED.split(self.screen)[::3]
 
     def as_typed(self):
         """The screen as a terminal shows it, typed lines as plain text."""
@@ -70,13 +77,15 @@ def parse_text(text, name=""):
             case.comments.append(line[2:] if line.startswith("# ") else line[1:])
             continue
         key, *values = [word for word in line.split(" ") if word] or [""]
-        if key not in ("clock", "exit"):
-            raise ValueError(f"a header line is neither a comment, clock nor exit: {line!r}")
+        if key not in ("clock", "wanted", "exit"):
+            raise ValueError(f"a header line is neither a comment, wanted, clock nor exit: {line!r}")
         if key in seen:
             raise ValueError(f"a second {key} line")
         seen.add(key)
         if key == "clock" and values and all(READING.fullmatch(value) for value in values):
             case.clock = values
+        elif key == "wanted" and values:
+            case.wanted = values
         elif key == "exit" and len(values) == 1 and EXIT_CODE.fullmatch(values[0]) and int(values[0]) <= 255:
             case.exit_code = int(values[0])
         else:

@@ -30,6 +30,7 @@ TEST(Transcript, ReadsEveryFormatCase) {
     }
     const transcript::Case c = transcript::Parse(expected.transcript);
     EXPECT_EQ(c.comments, expected.comments);
+    EXPECT_EQ(c.wanted, expected.wanted);
     EXPECT_EQ(ReadingsOf(c), expected.readings);
     EXPECT_EQ(c.exitCode, expected.exitCode);
     EXPECT_EQ(c.input, expected.input);
@@ -38,7 +39,7 @@ TEST(Transcript, ReadsEveryFormatCase) {
 }
 
 // What the refresh writes reads back as the same case, and a second
-// writing changes nothing: comments, clock and exit code survive it.
+// writing changes nothing: comments, wanted, clock and exit code survive it.
 TEST(Transcript, WritesWhatItReads) {
   for (const FormatCase& expected : FormatCases()) {
     if (expected.error) continue;
@@ -46,6 +47,7 @@ TEST(Transcript, WritesWhatItReads) {
     const std::string written = transcript::Format(transcript::Parse(expected.transcript));
     const transcript::Case again = transcript::Parse(written);
     EXPECT_EQ(again.comments, expected.comments);
+    EXPECT_EQ(again.wanted, expected.wanted);
     EXPECT_EQ(ReadingsOf(again), expected.readings);
     EXPECT_EQ(again.exitCode, expected.exitCode);
     EXPECT_EQ(again.input, expected.input);

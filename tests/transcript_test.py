@@ -23,6 +23,7 @@ class FormatCases(unittest.TestCase):
                     continue
                 case = transcript.parse_text(expected["transcript"])
                 self.assertEqual(case.comments, expected["comments"])
+                self.assertEqual(case.wanted, expected["wanted"])
                 self.assertEqual(case.readings, expected["readings"])
                 self.assertEqual(case.exit_code, expected["exit"])
                 self.assertEqual(case.input, expected["input"].encode())

@@ -11,7 +11,6 @@ import errno
 import json
 import os
 import pty
-import re
 import resource
 import signal
 import subprocess
@@ -32,12 +31,13 @@ COMMAND = command(EXECUTABLE)
 TRANSCRIPTS_DIR = os.path.join(FOLDER, "transcripts")
 
 # From program.json: the answers that lead to its first number question
-# (None: it reads no number), and answers that make the program write well
-# past two buffers whatever its dice; from the transcripts: what it writes
-# last before it first waits for input.
+# (None: it reads no number), answers that make the program write well
+# past two buffers whatever its dice, and the module its stops name; from
+# the transcripts: what it writes last before it first waits for input.
 with open(os.path.join(FOLDER, "program.json")) as facts:
     INFO = {key: value.encode() if isinstance(value, str) else value for key, value in json.load(facts).items()}
 INFO["first_prompt"] = transcript.first_prompt(transcript.cases(TRANSCRIPTS_DIR))
+MODULE = f"{INFO['module']:04X}".encode()
 BUFFER = running.buffer_size()
 
 
@@ -116,15 +116,21 @@ class ExitCodes(unittest.TestCase):
         self.assertEqual(code, 106)
         match = STOP_MESSAGE.search(out)
         self.assertIsNotNone(match, out[-80:])
-        self.assertEqual(match.group(1), b"106")
+        self.assertEqual(match.groups(), (b"106", MODULE))
         self.assertTrue(out[: match.start()].endswith((b"? ", b"? \n")), out[-80:])
 
-    def test_an_angle_beyond_the_real_type_stops_with_205(self):
-        if PROGRAM != "lobshot":
-            self.skipTest("only the artillery reads real numbers")
-        code, out = run(b"6e37\n")
-        self.assertEqual(code, 205)
-        self.assertRegex(out, re.escape(INFO["first_prompt"]) + rb"Runtime error 205 at 0001:[0-9A-F]{4}\.\n\Z")
+    def test_every_stop_of_the_transcripts_names_the_module(self):
+        """The transcripts show a stop's location as a placeholder; the
+        built program names its module there."""
+        stops = [case for case in transcripts() if STOP_MESSAGE.search(case.output.replace(b"????", b"0000"))]
+        if not stops:
+            self.skipTest("no transcript stops")
+        for case in stops:
+            with self.subTest(case.name):
+                _, out = run(case.input, env=at_clock(*case.readings))
+                match = STOP_MESSAGE.search(out)
+                self.assertIsNotNone(match, out[-80:])
+                self.assertEqual(match.group(2), MODULE)
 
 
 class EndOfInput(unittest.TestCase):

@@ -28,7 +28,7 @@ from preload import preloaded  # noqa: E402,F401  (tests/preload.py)
 
 DEADLINE = 60.0  # seconds for what takes milliseconds
 # A stop message at the end of the output, with its error number.
-STOP_MESSAGE = re.compile(rb"Runtime error (\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}\.\n\Z")
+STOP_MESSAGE = re.compile(rb"Runtime error (\d{3}) at ([0-9A-F]{4}):[0-9A-F]{4}\.\n\Z")  # the code, the module
 
 
 def as_a_shell_leaves_them():

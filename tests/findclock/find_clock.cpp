@@ -27,8 +27,9 @@ is wanted:
                         the order dealt: yours, the dealer's hole card, yours,
                         his up card, then each card drawn; a card is its value
                         (2 to 9, T, J, Q, K, A) and its suit (S, H, C, D), as
-                        TH for the ten of hearts, or X for any card; at most
-                        the 48 dealt before the deck is rebuilt
+                        TH for the ten of hearts, its value alone for any
+                        suit, as T, or X for any card; at most the 48 dealt
+                        before the deck is rebuilt
   dicepair DIE DIE      the two dice of a round (1 to 6), from the reading
                         taken when the bet is last asked for
   horsedice DIE DIE     the two dice of a turn, from the reading at its start
@@ -115,22 +116,34 @@ Test Radixquiz(std::span<const std::string_view> wanted) {
   };
 }
 
-std::optional<hitstand::CARD> Card(std::string_view word) {
+// A card asked for: its value and suit, either of which may be any.
+struct WantedCard {
+  std::optional<hitstand::CARDVALUE> value;
+  std::optional<hitstand::CARDSUIT> suit;
+
+  bool Is(const hitstand::CARD& card) const {
+    return (!value || card.VALUE == *value) && (!suit || card.SUIT == *suit);
+  }
+};
+
+WantedCard Card(std::string_view word) {
   constexpr std::string_view kValues = "23456789TJQKA";
   constexpr std::string_view kSuits = "SHCD";  // in the order of CARDSUIT
-  if (word == "X") return std::nullopt;
-  if (word.size() != 2 || kValues.find(word[0]) == std::string_view::npos || kSuits.find(word[1]) == std::string_view::npos) {
-    throw BadAsk("a card is a value and a suit, as TH, or X: " + std::string(word));
+  if (word == "X") return {};
+  if (word.empty() || word.size() > 2 || kValues.find(word[0]) == kValues.npos ||
+      (word.size() == 2 && kSuits.find(word[1]) == kSuits.npos)) {
+    throw BadAsk("a card is a value and a suit, as TH, a value, as T, or X: " + std::string(word));
   }
-  return hitstand::CARD{static_cast<hitstand::CARDSUIT>(kSuits.find(word[1])),
-                        static_cast<hitstand::CARDVALUE>(kValues.find(word[0]))};
+  WantedCard card{static_cast<hitstand::CARDVALUE>(kValues.find(word[0])), std::nullopt};
+  if (word.size() == 2) card.suit = static_cast<hitstand::CARDSUIT>(kSuits.find(word[1]));
+  return card;
 }
 
 // The run's one shuffle, as the game makes it, and the first cards of the
 // deck it leaves.
 Test Hitstand(std::span<const std::string_view> wanted) {
   Expect(wanted, 1, hitstand::DECKSIZE - hitstand::MINCARDS + 1);  // the cards dealt before a rebuild
-  std::vector<std::optional<hitstand::CARD>> cards;
+  std::vector<WantedCard> cards;
   for (const std::string_view word : wanted) cards.push_back(Card(word));
   return [cards](console::Chance& chance) {
     static script::ScriptSource noInput("");
@@ -141,8 +154,7 @@ Test Hitstand(std::span<const std::string_view> wanted) {
     hitstand::Cards::CLEARHAND(deck.DEALER);
     deck.SHUFFLE();
     for (std::size_t i = 0; i < cards.size(); ++i) {
-      const hitstand::CARD& dealt = deck.DECK[static_cast<std::int16_t>(i + 1)];
-      if (cards[i] && (dealt.SUIT != cards[i]->SUIT || dealt.VALUE != cards[i]->VALUE)) return false;
+      if (!cards[i].Is(deck.DECK[static_cast<std::int16_t>(i + 1)])) return false;
     }
     return true;
   };
@@ -161,21 +173,33 @@ Test Asked(std::span<const std::string_view> asked) {
   throw BadAsk("no game " + std::string(game));
 }
 
+// Whether a reseeding at `reading` gives what is asked.
+bool GivesAt(const Test& gives, console::TimeOfDay reading) {
+  Fixed clock;
+  clock.reading = reading;
+  console::Chance chance(clock);
+  chance.ReseedFromClock();
+  return gives(chance);
+}
+
 }  // namespace
+
+bool Gives(std::span<const std::string_view> asked, console::TimeOfDay reading) {
+  return GivesAt(Asked(asked), reading);
+}
 
 std::vector<console::TimeOfDay> Find(std::span<const std::string_view> asked, std::size_t most,
                                      console::TimeOfDay from) {
   const Test gives = Asked(asked);
   std::vector<console::TimeOfDay> found;
-  Fixed clock;
-  console::Chance chance(clock);
   for (int hundredths = ((from.hours * 60 + from.minutes) * 60 + from.seconds) * 100 + from.hundredths;
        hundredths < 24 * 60 * 60 * 100 && found.size() < most; ++hundredths) {
     const int seconds = hundredths / 100;
-    clock.reading = {static_cast<std::uint8_t>(seconds / 3600), static_cast<std::uint8_t>(seconds / 60 % 60),
-                     static_cast<std::uint8_t>(seconds % 60), static_cast<std::uint8_t>(hundredths % 100)};
-    chance.ReseedFromClock();
-    if (gives(chance)) found.push_back(clock.reading);
+    const console::TimeOfDay reading = {static_cast<std::uint8_t>(seconds / 3600),
+                                        static_cast<std::uint8_t>(seconds / 60 % 60),
+                                        static_cast<std::uint8_t>(seconds % 60),
+                                        static_cast<std::uint8_t>(hundredths % 100)};
+    if (GivesAt(gives, reading)) found.push_back(reading);
   }
   return found;
 }

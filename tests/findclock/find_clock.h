@@ -24,4 +24,7 @@ struct BadAsk : std::invalid_argument {
 std::vector<console::TimeOfDay> Find(std::span<const std::string_view> asked, std::size_t most,
                                      console::TimeOfDay from = {});
 
+// Whether a reseeding at `reading` gives what `asked` names, as Find asks it.
+bool Gives(std::span<const std::string_view> asked, console::TimeOfDay reading);
+
 }  // namespace findclock

@@ -50,6 +50,7 @@ TEST(FindClock, RefusesWhatNoGameDraws) {
       {"lobshot", "x"},
       {"hitstand", "1H"},
       {"hitstand", "AZ"},
+      {"hitstand", "ASH"},
       {"radixquiz", "octal", "8"},
       {"radixquiz", "decimal", "1"},
   };

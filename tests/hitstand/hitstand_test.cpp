@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,13 +17,52 @@ namespace {
 
 // The texts of the game that the cases meet on their way, as the
 // transcripts show them: the opening up to the question of the first bet,
-// the questions of a round and the refusal of a bet.
+// the questions of a round, the refusal of a bet and the lines of a
+// shuffle. The rounds themselves are transcripts, whose headers want the
+// cards they need.
 const transcript::Case kQuitAtOnce = transcript::Load(SOURCE_DIR, "hitstand", "quit_at_once");
 const transcript::Case kWholeRun = transcript::Load(SOURCE_DIR, "hitstand", "whole_run");
 const std::string kOpening = transcript::OutputBefore(kQuitAtOnce, "0");
 const std::string kBet = transcript::QuestionFor(kWholeRun, "250");
 const std::string kHit = transcript::QuestionFor(kWholeRun, "h");
 const std::string kBetRefused = transcript::ReplyTo(kWholeRun, "250");
+
+// The line of `output` that holds `text`, with its line end.
+std::string LineWith(std::string_view output, std::string_view text) {
+  const std::size_t at = output.find(text);
+  if (at == output.npos) throw std::invalid_argument("no line holds " + std::string(text));
+  const std::size_t start = output.rfind('\n', at) + 1;  // npos + 1 is 0
+  return std::string(output.substr(start, output.find('\n', at) + 1 - start));
+}
+
+// `text` with the first `from` in it written as `to`.
+std::string Renumbered(std::string text, std::int32_t from, std::int32_t to) {
+  const std::string number = std::to_string(from);
+  return text.replace(text.find(number), number.size(), std::to_string(to));
+}
+
+// What a shuffle of `left` cards writes, from the line the opening shows
+// for the whole deck.
+std::string Shuffled(std::int16_t left) {
+  return Renumbered(LineWith(kOpening, std::to_string(DECKSIZE)), DECKSIZE, left);
+}
+
+// What leaving with `money` writes, from the leaving with the stake.
+std::string Quit(std::int32_t money) {
+  return Renumbered(transcript::ReplyTo(kQuitAtOnce, "0"), STARTAMOUNT, money);
+}
+
+// The whole line of `output` in front of the first that is `line`.
+std::string LineBefore(std::string_view output, std::string_view line) {
+  const std::size_t at = output.find(line);
+  if (at == output.npos || at < 2) throw std::invalid_argument("no line in front of " + std::string(line));
+  const std::size_t start = output.rfind('\n', at - 2) + 1;  // npos + 1 is 0
+  return std::string(output.substr(start, at - start));
+}
+
+// What a rebuild writes in front of its shuffle, as whole_run shows it
+// when its deck is rebuilt with 47 cards.
+const std::string kRebuilding = LineBefore(kWholeRun.output, Shuffled(47));
 
 constexpr CARD C(CARDVALUE value, CARDSUIT suit) { return {suit, value, INDECK}; }
 
@@ -34,7 +74,7 @@ struct Table : script::Session<> {
 
   std::string TakeOutput() { return std::exchange(output.text, {}); }
 
-  Game game{{con, chance}};
+  Game game{con, chance};
 };
 
 // A game past INITIALIZE: the instructions are declined, the tables filled
@@ -48,7 +88,7 @@ struct OpenTable : Table {
 
 // Puts `top` first in the deck in dealing order and every other card after
 // it; `left` of them are undealt.
-void Stack(Game& game, const std::vector<CARD>& top, std::int16_t left = DECKSIZE) {
+void Stack(Cards& cards, const std::vector<CARD>& top, std::int16_t left = DECKSIZE) {
   std::vector<CARD> deck = top;
   for (std::uint8_t suit = SPADES; suit <= DIAMONDS; ++suit) {
     for (std::uint8_t value = DUECE; value <= ACE; ++value) {
@@ -58,9 +98,9 @@ void Stack(Game& game, const std::vector<CARD>& top, std::int16_t left = DECKSIZ
       if (!onTop) deck.push_back(card);
     }
   }
-  std::copy(deck.begin(), deck.end(), game.DECK.begin());
-  game.CURCARD = 0;
-  game.CARDSLEFT = left;
+  std::copy(deck.begin(), deck.end(), cards.DECK.begin());
+  cards.CURCARD = 0;
+  cards.CARDSLEFT = left;
 }
 
 void Hold(HAND& hand, const std::vector<CARD>& cards) {
@@ -73,10 +113,10 @@ void Hold(HAND& hand, const std::vector<CARD>& cards) {
 }
 
 // How often each card stands among the undealt cards of the deck.
-std::map<std::pair<int, int>, int> Undealt(const Game& game) {
+std::map<std::pair<int, int>, int> Undealt(const Cards& cards) {
   std::map<std::pair<int, int>, int> seen;
-  for (std::int16_t i = game.CURCARD + 1; i <= game.CURCARD + game.CARDSLEFT; ++i) {
-    ++seen[{game.DECK[i].SUIT, game.DECK[i].VALUE}];
+  for (std::int16_t i = cards.CURCARD + 1; i <= cards.CURCARD + cards.CARDSLEFT; ++i) {
+    ++seen[{cards.DECK[i].SUIT, cards.DECK[i].VALUE}];
   }
   return seen;
 }
@@ -94,14 +134,14 @@ std::uint32_t SeedAfter(std::uint32_t seed, int draws) {
 
 TEST(Deck, FirstShuffleHoldsEveryCardOnce) {
   OpenTable t("");
-  t.game.SHUFFLE();
-  EXPECT_EQ(t.TakeOutput(), "*** 52 cards left.\n");
-  EXPECT_EQ(t.game.CURCARD, 0);
-  EXPECT_EQ(t.game.CARDSLEFT, 52);
-  const auto seen = Undealt(t.game);
+  t.game.cards.SHUFFLE();
+  EXPECT_EQ(t.TakeOutput(), Shuffled(52));
+  EXPECT_EQ(t.game.cards.CURCARD, 0);
+  EXPECT_EQ(t.game.cards.CARDSLEFT, 52);
+  const auto seen = Undealt(t.game.cards);
   EXPECT_EQ(seen.size(), 52u);
   EXPECT_TRUE(std::ranges::all_of(seen, [](const auto& entry) { return entry.second == 1; }));
-  EXPECT_TRUE(std::ranges::all_of(t.game.DECK, [](const CARD& card) { return card.STATE == INDECK; }));
+  EXPECT_TRUE(std::ranges::all_of(t.game.cards.DECK, [](const CARD& card) { return card.STATE == INDECK; }));
 }
 
 // One pass swapping each position with one of the whole deck: from seed 0
@@ -109,71 +149,71 @@ TEST(Deck, FirstShuffleHoldsEveryCardOnce) {
 TEST(Deck, ShuffleDrawsOncePerPositionOverTheWholeDeck) {
   OpenTable t("");
   t.game.chance.RANDSEED = 0;
-  t.game.SHUFFLE();
+  t.game.cards.SHUFFLE();
   const std::vector<std::pair<CARDVALUE, CARDSUIT>> first = {{THREE, SPADES}, {FIVE, CLUBS},    {EIGHT, CLUBS},
                                                              {KING, CLUBS},   {NINE, DIAMONDS}, {ACE, HEARTS}};
   for (std::int16_t i = 1; i <= 6; ++i) {
-    EXPECT_EQ(t.game.DECK[i].VALUE, first[i - 1].first) << "position " << i;
-    EXPECT_EQ(t.game.DECK[i].SUIT, first[i - 1].second) << "position " << i;
+    EXPECT_EQ(t.game.cards.DECK[i].VALUE, first[i - 1].first) << "position " << i;
+    EXPECT_EQ(t.game.cards.DECK[i].SUIT, first[i - 1].second) << "position " << i;
   }
   EXPECT_EQ(t.game.chance.RANDSEED, SeedAfter(0, 52));
 }
 
 TEST(Deck, RebuildLeavesOutTheHeldCardsAndTakesBackTheRest) {
   OpenTable t("");
-  t.game.SHUFFLE();
-  for (int dealt = 0; dealt < 30; ++dealt) t.game.PICKCARD();  // earlier rounds
+  t.game.cards.SHUFFLE();
+  for (int dealt = 0; dealt < 30; ++dealt) t.game.cards.PICKCARD();  // earlier rounds
   const std::vector<CARD> player = {C(ACE, SPADES), C(TEN, HEARTS), C(DUECE, CLUBS), C(KING, DIAMONDS)};
   const std::vector<CARD> dealer = {C(SEVEN, HEARTS), C(ACE, DIAMONDS)};
-  Hold(t.game.PLAYER, player);
-  Hold(t.game.DEALER, dealer);
+  Hold(t.game.cards.PLAYER, player);
+  Hold(t.game.cards.DEALER, dealer);
   t.TakeOutput();
   const std::uint32_t seed = t.game.chance.RANDSEED;
 
-  t.game.SHUFFLE();
+  t.game.cards.SHUFFLE();
 
-  EXPECT_EQ(t.TakeOutput(), "*** 46 cards left.\n");
-  EXPECT_EQ(t.game.CARDSLEFT, 46);
-  const auto seen = Undealt(t.game);
+  EXPECT_EQ(t.TakeOutput(), Shuffled(46));
+  EXPECT_EQ(t.game.cards.CARDSLEFT, 46);
+  const auto seen = Undealt(t.game.cards);
   EXPECT_EQ(seen.size(), 46u);
   for (const CARD& held : player) EXPECT_EQ(seen.count({held.SUIT, held.VALUE}), 0u);
   for (const CARD& held : dealer) EXPECT_EQ(seen.count({held.SUIT, held.VALUE}), 0u);
-  for (std::int16_t i = 1; i <= 46; ++i) EXPECT_EQ(t.game.DECK[i].STATE, INDECK);
+  for (std::int16_t i = 1; i <= 46; ++i) EXPECT_EQ(t.game.cards.DECK[i].STATE, INDECK);
   EXPECT_EQ(t.game.chance.RANDSEED, SeedAfter(seed, 46));
 }
 
 // An emptied slot keeps the suit and value of an earlier round.
 TEST(Deck, EmptySlotNeitherKeepsItsCardOutNorCounts) {
   OpenTable t("");
-  Hold(t.game.PLAYER, {C(ACE, SPADES), C(KING, HEARTS)});
-  Cards::CLEARHAND(t.game.PLAYER);
-  t.game.PLAYER[1] = {CLUBS, TEN, PICKED};  // the next round's first card; slot 2 still reads king of hearts
+  Hold(t.game.cards.PLAYER, {C(ACE, SPADES), C(KING, HEARTS)});
+  Cards::CLEARHAND(t.game.cards.PLAYER);
+  t.game.cards.PLAYER[1] = {CLUBS, TEN, PICKED};  // the next round's first card; slot 2 still reads king of hearts
 
-  EXPECT_EQ(t.game.COUNTCARDS(t.game.PLAYER), 10);
-  EXPECT_FALSE(Cards::INHAND(C(KING, HEARTS), t.game.PLAYER));
-  t.game.SHUFFLE();
-  EXPECT_EQ(t.TakeOutput(), "*** 51 cards left.\n");
-  const auto seen = Undealt(t.game);
+  EXPECT_EQ(t.game.cards.COUNTCARDS(t.game.cards.PLAYER), 10);
+  EXPECT_FALSE(Cards::INHAND(C(KING, HEARTS), t.game.cards.PLAYER));
+  t.game.cards.SHUFFLE();
+  EXPECT_EQ(t.TakeOutput(), Shuffled(51));
+  const auto seen = Undealt(t.game.cards);
   EXPECT_EQ(seen.count({HEARTS, KING}), 1u);
   EXPECT_EQ(seen.count({CLUBS, TEN}), 0u);
 }
 
 TEST(Deck, FiveLeftDealsThenTheNextCardRebuildsFirst) {
   OpenTable t("");
-  t.game.SHUFFLE();
-  for (int dealt = 0; dealt < 47; ++dealt) t.game.PICKCARD();
+  t.game.cards.SHUFFLE();
+  for (int dealt = 0; dealt < 47; ++dealt) t.game.cards.PICKCARD();
   t.TakeOutput();
-  ASSERT_EQ(t.game.CARDSLEFT, 5);
+  ASSERT_EQ(t.game.cards.CARDSLEFT, 5);
 
-  EXPECT_EQ(t.game.PICKCARD(), 48);
+  EXPECT_EQ(t.game.cards.PICKCARD(), 48);
   EXPECT_EQ(t.TakeOutput(), "");
-  EXPECT_EQ(t.game.CARDSLEFT, 4);
-  EXPECT_EQ(t.game.DECK[48].STATE, PICKED);
+  EXPECT_EQ(t.game.cards.CARDSLEFT, 4);
+  EXPECT_EQ(t.game.cards.DECK[48].STATE, PICKED);
 
-  EXPECT_EQ(t.game.PICKCARD(), 1);
-  EXPECT_EQ(t.TakeOutput(), "Reshuffling ...\n*** 52 cards left.\n");
-  EXPECT_EQ(t.game.CARDSLEFT, 51);
-  EXPECT_EQ(t.game.DECK[1].STATE, PICKED);
+  EXPECT_EQ(t.game.cards.PICKCARD(), 1);
+  EXPECT_EQ(t.TakeOutput(), kRebuilding + Shuffled(52));
+  EXPECT_EQ(t.game.cards.CARDSLEFT, 51);
+  EXPECT_EQ(t.game.cards.DECK[1].STATE, PICKED);
 }
 
 TEST(Count, AcesComeDownOneAtATime) {
@@ -194,9 +234,9 @@ TEST(Count, AcesComeDownOneAtATime) {
   OpenTable t("");
   for (const auto& c : cases) {
     std::vector<CARD> cards;
-    for (const CARDVALUE value : c.values) cards.push_back(C(value, CLUBS));
-    Hold(t.game.PLAYER, cards);
-    EXPECT_EQ(t.game.COUNTCARDS(t.game.PLAYER), c.count) << "hand of " << c.values.size() << " cards";
+    for (CARDVALUE value : c.values) cards.push_back(C(value, CLUBS));
+    Hold(t.game.cards.PLAYER, cards);
+    EXPECT_EQ(t.game.cards.COUNTCARDS(t.game.cards.PLAYER), c.count) << "hand of " << c.values.size() << " cards";
   }
 }
 
@@ -211,180 +251,40 @@ TEST(Blackjack, OnlyATenCardAndAnAceInTheFirstTwoSlots) {
   OpenTable t("");
   for (const auto& c : cases) {
     std::vector<CARD> cards;
-    for (const CARDVALUE value : c.values) cards.push_back(C(value, SPADES));
-    Hold(t.game.DEALER, cards);
-    EXPECT_EQ(t.game.BLACKJACK(t.game.DEALER), c.blackjack) << +c.values[0] << " then " << +c.values[1];
-  }
-}
-
-TEST(PrintCard, WritesTheCardInWordsAndEndsTheLine) {
-  const std::pair<CARD, std::string> cases[] = {
-      {C(ACE, DIAMONDS), "the ace of diamonds\n"},
-      {C(DUECE, SPADES), "the two of spades\n"},
-      {C(QUEEN, HEARTS), "the queen of hearts\n"},
-      {C(SEVEN, CLUBS), "the seven of clubs\n"},
-  };
-  OpenTable t("");
-  for (const auto& [card, text] : cases) {
-    t.game.PRINTCARD(card);
-    EXPECT_EQ(t.TakeOutput(), text);
+    for (CARDVALUE value : c.values) cards.push_back(C(value, SPADES));
+    Hold(t.game.cards.DEALER, cards);
+    EXPECT_EQ(t.game.cards.BLACKJACK(t.game.cards.DEALER), c.blackjack) << +c.values[0] << " then " << +c.values[1];
   }
 }
 
 // ---- the rounds ---------------------------------------------------------
 
-// A whole run of one round: the opening, a refused bet, one hit, the
-// dealer busting, and the player leaving.
-TEST(Round, PlaysTheSampleRoundFromAStackedDeck) {
-  Table t("n\n250\n10\nh\ns\n0\n");
-  Game& game = t.game;
-
-  game.INITIALIZE();
-  game.SHUFFLE();
-  Stack(game, {C(NINE, CLUBS), C(SIX, CLUBS), C(FIVE, HEARTS), C(KING, SPADES), C(FOUR, DIAMONDS), C(TEN, HEARTS)});
-  game.PlayRounds();
-
-  EXPECT_EQ(t.TakeOutput(),
-            kOpening + kBetRefused
-            + kBet + "You drew the nine of clubs\n"
-            "and the five of hearts\n"
-            "\n"
-            "The dealer's up card is the king of spades\n"
-            "Your count is 14\n"
-            + kHit + "You drew the four of diamonds\n"
-            "Your count is 18\n"
-            + kHit + "Dealer's hole card is the six of clubs\n"
-            "Dealer drew the ten of hearts\n"
-            "Dealer has 26.\n"
-            "Dealer busts. You now have $110\n"
-            + kBet + "You have quit with $110.\n");
-}
-
-// One round each, from the deal to the next bet prompt, which meets the end
-// of the input and quits, or to the end of the money.
-TEST(Round, SettlesByTheFirstRuleThatApplies) {
-  const struct {
-    const char* name;
-    std::vector<CARD> player;  // in the order dealt, hits included
-    std::vector<CARD> dealer;  // hole card, up card, then what the dealer draws
-    const char* answers;
-    std::int32_t money;
-    const char* bet;
-    std::string transcript;
-  } cases[] = {
-      {"dealer blackjack beats player blackjack", {C(ACE, SPADES), C(KING, HEARTS)}, {C(QUEEN, CLUBS), C(ACE, DIAMONDS)},
-       "", 100, "10",
-       "You drew the ace of spades\nand the king of hearts\n\nThe dealer's up card is the ace of diamonds\n"
-       "Dealer's hole card is the queen of clubs\nDealer has 21.\n"
-       "Dealer got a blackjack. You now have $90\n" + kBet + "You have quit with $90.\n"},
-      {"player blackjack wins while the dealer draws to 17", {C(JACK, DIAMONDS), C(ACE, CLUBS)},
-       {C(FIVE, SPADES), C(NINE, HEARTS), C(THREE, DIAMONDS)}, "", 100, "10",
-       "You drew the jack of diamonds\nand the ace of clubs\n\nThe dealer's up card is the nine of hearts\n"
-       "Dealer's hole card is the five of spades\nDealer drew the three of diamonds\nDealer has 17.\n"
-       "Your blackjack wins! You now have $110\n" + kBet + "You have quit with $110.\n"},
-      {"dealer blackjack is named before the player's bust", {C(NINE, SPADES), C(FIVE, DIAMONDS), C(KING, CLUBS)},
-       {C(TEN, HEARTS), C(ACE, HEARTS)}, "h\n", 100, "10",
-       "You drew the nine of spades\nand the five of diamonds\n\nThe dealer's up card is the ace of hearts\n"
-       "Your count is 14\n" + kHit + "You drew the king of clubs\n"
-       "Dealer's hole card is the ten of hearts\nDealer has 21.\n"
-       "Dealer got a blackjack. You now have $90\n" + kBet + "You have quit with $90.\n"},
-      {"both bust: no payout", {C(KING, SPADES), C(FOUR, HEARTS), C(QUEEN, DIAMONDS)},
-       {C(SIX, CLUBS), C(TEN, HEARTS), C(TEN, SPADES)}, "h\n", 100, "10",
-       "You drew the king of spades\nand the four of hearts\n\nThe dealer's up card is the ten of hearts\n"
-       "Your count is 14\n" + kHit + "You drew the queen of diamonds\n"
-       "Dealer's hole card is the six of clubs\nDealer drew the ten of spades\nDealer has 26.\n"
-       "You busted. So did the dealer. No payout. You now have $100\n"
-       + kBet + "You have quit with $100.\n"},
-      {"player busts, dealer stands", {C(NINE, SPADES), C(FIVE, DIAMONDS), C(KING, CLUBS)},
-       {C(SEVEN, HEARTS), C(TEN, DIAMONDS)}, "H\n", 100, "10",
-       "You drew the nine of spades\nand the five of diamonds\n\nThe dealer's up card is the ten of diamonds\n"
-       "Your count is 14\n" + kHit + "You drew the king of clubs\n"
-       "Dealer's hole card is the seven of hearts\nDealer has 17.\n"
-       "You busted. You now have $90\n" + kBet + "You have quit with $90.\n"},
-      {"dealer busts", {C(TEN, CLUBS), C(SEVEN, SPADES)}, {C(SIX, HEARTS), C(TEN, DIAMONDS), C(NINE, CLUBS)}, "s\n",
-       100, "10",
-       "You drew the ten of clubs\nand the seven of spades\n\nThe dealer's up card is the ten of diamonds\n"
-       "Your count is 17\n" + kHit + "Dealer's hole card is the six of hearts\nDealer drew the nine of clubs\n"
-       "Dealer has 25.\nDealer busts. You now have $110\n" + kBet + "You have quit with $110.\n"},
-      {"push", {C(TEN, CLUBS), C(EIGHT, DIAMONDS)}, {C(NINE, HEARTS), C(NINE, CLUBS)}, "stay\n", 100, "10",
-       "You drew the ten of clubs\nand the eight of diamonds\n\nThe dealer's up card is the nine of clubs\n"
-       "Your count is 18\n" + kHit + "Dealer's hole card is the nine of hearts\nDealer has 18.\n"
-       "Push. You now have $100\n" + kBet + "You have quit with $100.\n"},
-      {"win on the count", {C(TEN, CLUBS), C(NINE, DIAMONDS)}, {C(EIGHT, HEARTS), C(KING, HEARTS)}, "s\n", 100, "10",
-       "You drew the ten of clubs\nand the nine of diamonds\n\nThe dealer's up card is the king of hearts\n"
-       "Your count is 19\n" + kHit + "Dealer's hole card is the eight of hearts\nDealer has 18.\n"
-       " You now have $110\n" + kBet + "You have quit with $110.\n"},
-      {"losing the last money ends the game", {C(TEN, CLUBS), C(SEVEN, DIAMONDS)}, {C(NINE, HEARTS), C(KING, SPADES)},
-       "s\n", 150, "150",
-       "You drew the ten of clubs\nand the seven of diamonds\n\nThe dealer's up card is the king of spades\n"
-       "Your count is 17\n" + kHit + "Dealer's hole card is the nine of hearts\nDealer has 19.\n"
-       " You now have $0\nYou have run out of money.\n"},
-      {"21 on the third card stands without a question", {C(FIVE, SPADES), C(SIX, HEARTS), C(KING, DIAMONDS)},
-       {C(SEVEN, CLUBS), C(TEN, SPADES)}, "h\n", 100, "10",
-       "You drew the five of spades\nand the six of hearts\n\nThe dealer's up card is the ten of spades\n"
-       "Your count is 11\n" + kHit + "You drew the king of diamonds\n"
-       "Dealer's hole card is the seven of clubs\nDealer has 17.\n"
-       " You now have $110\n" + kBet + "You have quit with $110.\n"},
-      {"five cards of 20 or less end the turn",
-       {C(DUECE, SPADES), C(THREE, HEARTS), C(FOUR, CLUBS), C(DUECE, DIAMONDS), C(EIGHT, SPADES)},
-       {C(EIGHT, DIAMONDS), C(NINE, SPADES)}, "h\nh\nh\n", 100, "10",
-       "You drew the two of spades\nand the three of hearts\n\nThe dealer's up card is the nine of spades\n"
-       "Your count is 5\n" + kHit + "You drew the four of clubs\n"
-       "Your count is 9\n" + kHit + "You drew the two of diamonds\n"
-       "Your count is 11\n" + kHit + "You drew the eight of spades\nYou can take only 5 cards.\n"
-       "Dealer's hole card is the eight of diamonds\nDealer has 17.\n"
-       " You now have $110\n" + kBet + "You have quit with $110.\n"},
-      {"dealer stands on ace and six", {C(TEN, CLUBS), C(EIGHT, HEARTS)}, {C(ACE, HEARTS), C(SIX, SPADES)}, "s\n", 100,
-       "10",
-       "You drew the ten of clubs\nand the eight of hearts\n\nThe dealer's up card is the six of spades\n"
-       "Your count is 18\n" + kHit + "Dealer's hole card is the ace of hearts\nDealer has 17.\n"
-       " You now have $110\n" + kBet + "You have quit with $110.\n"},
-      {"dealer stops after five cards at 16", {C(TEN, CLUBS), C(SEVEN, SPADES)},
-       {C(DUECE, CLUBS), C(THREE, DIAMONDS), C(DUECE, HEARTS), C(FOUR, SPADES), C(FIVE, CLUBS)}, "s\n", 100, "10",
-       "You drew the ten of clubs\nand the seven of spades\n\nThe dealer's up card is the three of diamonds\n"
-       "Your count is 17\n" + kHit + "Dealer's hole card is the two of clubs\nDealer drew the two of hearts\n"
-       "Dealer drew the four of spades\nDealer drew the five of clubs\nDealer has 16.\n"
-       " You now have $110\n" + kBet + "You have quit with $110.\n"},
-      {"a win past 32767 keeps the whole amount", {C(TEN, CLUBS), C(NINE, SPADES)}, {C(TEN, HEARTS), C(EIGHT, SPADES)},
-       "s\n", 32700, "200",
-       "You drew the ten of clubs\nand the nine of spades\n\nThe dealer's up card is the eight of spades\n"
-       "Your count is 19\n" + kHit + "Dealer's hole card is the ten of hearts\nDealer has 18.\n"
-       " You now have $32900\n" + kBet + "You have quit with $32900.\n"},
-  };
-  for (const auto& c : cases) {
-    std::vector<CARD> top = {c.player[0], c.dealer[0], c.player[1], c.dealer[1]};
-    top.insert(top.end(), c.player.begin() + 2, c.player.end());
-    top.insert(top.end(), c.dealer.begin() + 2, c.dealer.end());
-    OpenTable t(std::string(c.bet) + "\n" + c.answers);
-    t.game.MONEY = c.money;
-    Stack(t.game, top);
-    t.game.PlayRounds();
-    EXPECT_EQ(t.TakeOutput(), kBet + c.transcript) << c.name;
-  }
+// MONEY is wider than the amounts the dialogue writes: a win past 32767
+// keeps the whole amount.
+TEST(Round, AWinPast32767KeepsTheWholeAmount) {
+  OpenTable t("200\ns\n");
+  t.game.MONEY = 32700;
+  Stack(t.game.cards, {C(TEN, CLUBS), C(TEN, HEARTS), C(NINE, SPADES), C(EIGHT, SPADES)});  // 19 against 18
+  t.game.PlayRounds();
+  EXPECT_EQ(t.game.MONEY, 32900);
 }
 
 // The deck runs low between two hits: the rebuild lines stand between the
 // question and the card it deals, and that card is the new deck's first.
 TEST(Round, RebuildDuringThePlayersHits) {
   OpenTable t("h\nh\ns\n");
-  t.game.SHUFFLE();
-  Stack(t.game, {C(DUECE, SPADES), C(NINE, DIAMONDS), C(THREE, HEARTS), C(TEN, CLUBS), C(FOUR, CLUBS)}, 9);
+  t.game.cards.SHUFFLE();
+  Stack(t.game.cards, {C(DUECE, SPADES), C(NINE, DIAMONDS), C(THREE, HEARTS), C(TEN, CLUBS), C(FOUR, CLUBS)}, 9);
   t.game.BET = 10;
   t.game.DEALHANDS();
   t.game.PLAYERTAKES();
 
   const std::string output = t.TakeOutput();
-  EXPECT_NE(output.find(kHit + "You drew the four of clubs\n"
-                        "Your count is 9\n"
-                        + kHit + "Reshuffling ...\n"
-                        "*** 47 cards left.\n"
-                        "You drew the "),
-            std::string::npos)
-      << output;
-  EXPECT_EQ(t.game.CURCARD, 1);
-  EXPECT_EQ(t.game.PLAYER[4].SUIT, t.game.DECK[1].SUIT);
-  EXPECT_EQ(t.game.PLAYER[4].VALUE, t.game.DECK[1].VALUE);
-  EXPECT_EQ(t.game.PLAYER[4].STATE, PICKED);
+  EXPECT_NE(output.find(kHit + kRebuilding + Shuffled(47)), std::string::npos) << output;
+  EXPECT_EQ(t.game.cards.CURCARD, 1);
+  EXPECT_EQ(t.game.cards.PLAYER[4].SUIT, t.game.cards.DECK[1].SUIT);
+  EXPECT_EQ(t.game.cards.PLAYER[4].VALUE, t.game.cards.DECK[1].VALUE);
+  EXPECT_EQ(t.game.cards.PLAYER[4].STATE, PICKED);
 }
 
 TEST(Bet, AcceptsZeroOrTwoTo200WithinTheMoney) {
@@ -401,7 +301,7 @@ TEST(Bet, AcceptsZeroOrTwoTo200WithinTheMoney) {
     OpenTable t(std::string(c.typed) + "\n");
     t.game.MONEY = c.money;
     const bool placed = t.game.GETBET();
-    const std::string quit = kBet + "You have quit with $" + std::to_string(c.money) + ".\n";
+    const std::string quit = kBet + Quit(c.money);
     if (c.accepted != 0) {
       EXPECT_TRUE(placed) << c.typed;
       EXPECT_EQ(t.game.BET, c.accepted) << c.typed;

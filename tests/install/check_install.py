@@ -3,9 +3,12 @@
 """Installs the suite the way a distribution would and checks what lands.
 
 InstalledTree: `cmake --install` into a scratch DESTDIR: every game and its
-manual page and the suite's page, consolegames(6), nothing else; each game
+manual page and the suite's page, consolegames(6), each game's desktop
+entry, the suite's icon and its AppStream file, nothing else; each game
 runs to its end on an empty input and each page renders without a warning.
-The pages list the games from the list of programs and their records.
+The pages list the games from the list of programs and their records; the
+entries and the AppStream file pass their validators and name every game
+as its record tells.
 DebianPackage: `cpack -G DEB`: the package's control fields and file list,
 its copyright and changelog, lintian's verdict, then the package installed by
 dpkg into a scratch root, games run from there.
@@ -30,6 +33,8 @@ ARGS = None
 PREFIX = "/usr"
 SOURCE_DIR = Path(__file__).parents[2]
 SUITE_PAGE = "consolegames"
+APP_ID = "org.example.consolegames"
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 
 def run(command, **kwargs):
@@ -48,27 +53,64 @@ def doc_dir():
     return os.path.join(PREFIX, "share/doc/consolegames").lstrip("/")
 
 
+def record(program):
+    return json.loads((SOURCE_DIR / program / "program.json").read_text(encoding="utf-8"))
+
+
 def summary(program):
     """The line about a game, from its record."""
-    return json.loads((SOURCE_DIR / program / "program.json").read_text(encoding="utf-8"))["summary"]
+    return record(program)["summary"]
 
 
 def pages():
     return [*ARGS.programs, SUITE_PAGE]
 
 
+def share_dir(folder):
+    return os.path.join(PREFIX, "share", folder).lstrip("/")
+
+
+def desktop_entry(program):
+    return f"{share_dir('applications')}/{APP_ID}.{program}.desktop"
+
+
+def metainfo():
+    return f"{share_dir('metainfo')}/{APP_ID}.metainfo.xml"
+
+
+def icons():
+    """Each icon's path with its size, None for the scalable one."""
+    folder = share_dir("icons/hicolor")
+    return {f"{folder}/scalable/apps/{SUITE_PAGE}.svg": None,
+            **{f"{folder}/{n}x{n}/apps/{SUITE_PAGE}.png": n for n in ICON_SIZES}}
+
+
 def expected_files():
     """Path under the root of every file installed, with its mode."""
-    files = {f"{man6_dir()}/{SUITE_PAGE}.6.gz": 0o644}
+    files = {f"{man6_dir()}/{SUITE_PAGE}.6.gz": 0o644, metainfo(): 0o644, **{icon: 0o644 for icon in icons()}}
     for program in ARGS.programs:
         files[f"{games_dir()}/{program}"] = 0o755
         files[f"{man6_dir()}/{program}.6.gz"] = 0o644
+        files[desktop_entry(program)] = 0o644
     return files
 
 
 def see_also(page):
     """The pages a page's SEE ALSO names."""
     return re.findall(r"(?m)^\.BR (\S+) \(6\)", page.split("\n.SH SEE ALSO\n", 1)[1])
+
+
+def entry_keys(text):
+    """The keys of a desktop entry's [Desktop Entry] group."""
+    group = text.split("[Desktop Entry]\n", 1)[1].split("\n[", 1)[0]
+    return dict(line.split("=", 1) for line in group.splitlines() if line and not line.startswith("#"))
+
+
+def png_size(path):
+    """The width and height in a PNG's header."""
+    header = path.read_bytes()[:24]
+    assert header[:8] == b"\x89PNG\r\n\x1a\n" and header[12:16] == b"IHDR", f"{path} is no PNG"
+    return int.from_bytes(header[16:20], "big"), int.from_bytes(header[20:24], "big")
 
 
 class InstalledGames:
@@ -84,6 +126,45 @@ class InstalledGames:
                 self.assertEqual(result.returncode, 0, result.stdout[-500:])
                 self.assertTrue(result.stdout, "no output at all")
                 self.assertEqual(result.stderr, "")
+
+    def validated(self, tool, *arguments):
+        """The validator's verdict on an installed file: its exit status and
+        what it wrote."""
+        if not shutil.which(tool):
+            self.skipTest(f"{tool} is not installed")
+        result = run([tool, *arguments])
+        return result.returncode, result.stdout + result.stderr
+
+    def assert_desktop_entries_start_each_game_in_a_terminal(self):
+        for program in ARGS.programs:
+            with self.subTest(program=program):
+                path = self.root / desktop_entry(program)
+                self.assertEqual(self.validated("desktop-file-validate", path), (0, ""))
+                keys = entry_keys(path.read_text(encoding="utf-8"))
+                line = summary(program)
+                self.assertEqual(keys, {"Type": "Application", "Name": program, "Comment": line[0].upper() + line[1:],
+                                        "Exec": f"/{games_dir()}/{program}", "Icon": SUITE_PAGE, "Terminal": "true",
+                                        "Categories": "".join(f"{c};" for c in record(program)["categories"]),
+                                        "Keywords": "".join(f"{k};" for k in record(program)["keywords"])})
+
+    def assert_icon_at_every_size(self):
+        for path, size in icons().items():
+            with self.subTest(icon=path):
+                if size:
+                    self.assertEqual(png_size(self.root / path), (size, size))
+                else:
+                    self.assertIn(b"<svg", (self.root / path).read_bytes())
+
+    def assert_metainfo_names_every_entry_and_game(self):
+        # The whole tree, so that each entry the file names must be there.
+        status, said = self.validated("appstreamcli", "validate-tree", "--pedantic", "--no-net", self.root)
+        self.assertEqual(status, 0, said)
+        self.assertNotRegex(said, r"(?m)^\s*[EWIP]: ", said)
+        text = (self.root / metainfo()).read_text(encoding="utf-8")
+        self.assertEqual(re.findall(r'<launchable type="desktop-id">(.*?)</launchable>', text),
+                         [Path(desktop_entry(program)).name for program in ARGS.programs])
+        self.assertEqual(re.findall(r"<binary>(.*?)</binary>", text), ARGS.programs)
+        self.assertIn(f'<release version="{ARGS.version}" ', text)
 
 
 class InstalledTree(unittest.TestCase, InstalledGames):
@@ -101,13 +182,22 @@ class InstalledTree(unittest.TestCase, InstalledGames):
     def setUp(self):
         self.assertEqual(self.install.returncode, 0, self.install.stderr)
 
-    def test_installs_each_game_and_its_page_and_nothing_else(self):
+    def test_installs_each_game_its_page_and_entry_and_nothing_else(self):
         installed = {str(path.relative_to(self.root)): stat.S_IMODE(path.stat().st_mode)
                      for path in self.root.rglob("*") if not path.is_dir()}
         self.assertEqual(installed, expected_files())
 
     def test_games_run_to_end_of_input(self):
         self.assert_games_run_to_end_of_input()
+
+    def test_desktop_entries_start_each_game_in_a_terminal(self):
+        self.assert_desktop_entries_start_each_game_in_a_terminal()
+
+    def test_icon_at_every_size(self):
+        self.assert_icon_at_every_size()
+
+    def test_metainfo_names_every_entry_and_game(self):
+        self.assert_metainfo_names_every_entry_and_game()
 
     def page(self, name):
         return gzip.decompress((self.root / man6_dir() / f"{name}.6.gz").read_bytes()).decode()
@@ -236,6 +326,9 @@ class DebianPackage(unittest.TestCase, InstalledGames):
                       "--force-depends", "--force-not-root", "-i", self.deb])
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assert_games_run_to_end_of_input()
+        self.assert_desktop_entries_start_each_game_in_a_terminal()
+        self.assert_icon_at_every_size()
+        self.assert_metainfo_names_every_entry_and_game()
         licence = (SOURCE_DIR / "LICENSE").read_text()
         self.assertEqual((self.root / doc_dir() / "copyright").read_text(), licence)
         changelog = gzip.decompress((self.root / doc_dir() / "changelog.gz").read_bytes()).decode()

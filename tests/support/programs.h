@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-2-Clause
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -25,10 +26,18 @@ struct Campaign {
   std::string Script(int played) const;
 };
 
+// The answers of its program.json that the end-to-end tests play it by.
+struct Answers {
+  std::optional<std::string_view> toANumber;  // to its first number question; none: it reads no number
+  std::string_view again;                     // there, bring that question round again
+  std::string_view chatty;                    // make it write past two buffers
+};
+
 struct Entry {
   std::string_view name;
   console::Program play;
   Campaign campaign;
+  Answers answers;
 };
 
 inline void PrintTo(const Entry& entry, std::ostream* os) { *os << entry.name; }

@@ -49,13 +49,15 @@ void ReadHeaderLine(std::string_view line, Case& c, std::string& seen) {
   }
   const std::vector<std::string_view> words = Words(line);
   const std::string_view kind = words.empty() ? "" : words[0];
-  if (kind != "clock" && kind != "exit") {
-    NotATranscript("a header line is neither a comment, clock nor exit: " + std::string(line));
+  if (kind != "clock" && kind != "wanted" && kind != "exit") {
+    NotATranscript("a header line is neither a comment, wanted, clock nor exit: " + std::string(line));
   }
   if (seen.find(kind) != std::string::npos) NotATranscript("a second " + std::string(kind) + " line");
   seen += kind;
   if (kind == "clock" && words.size() >= 2) {
     for (std::size_t i = 1; i < words.size(); ++i) c.clock.push_back(script::At(words[i]));
+  } else if (kind == "wanted" && words.size() >= 2) {
+    c.wanted.assign(words.begin() + 1, words.end());
   } else if (kind == "exit" && words.size() == 2) {
     c.exitCode = ExitCode(words[1]);
   } else {
@@ -145,6 +147,11 @@ Case Parse(std::string_view text) {
 std::string Format(const Case& c) {
   std::string text;
   for (const std::string& comment : c.comments) text += comment.empty() ? "#\n" : "# " + comment + "\n";
+  if (!c.wanted.empty()) {
+    text += "wanted";
+    for (const std::string& word : c.wanted) text += ' ' + word;
+    text += "\n";
+  }
   if (!c.clock.empty()) {
     text += "clock";
     for (const console::TimeOfDay& t : c.clock) {

@@ -24,10 +24,15 @@
 //                        (hours 0 to 23, minutes and seconds 0 to 59,
 //                        hundredths 0 to 99); the last one is kept. Without
 //                        a clock line the clock reads 00:00:00.00.
+//   wanted <word>...     what the first clock reading must give, in the
+//                        words find-clock takes after the game's name (the
+//                        cards of a deal, say); the refresh replaces a first
+//                        reading that does not give it with the first of the
+//                        day that does, and the transcript test checks it.
 //   exit <code>          the exit code, 0 to 255; 0 without an exit line.
-// in any order, with at most one clock and one exit line, words separated
-// by blanks. The refresh writes the comments, then the clock, then the exit
-// line.
+// in any order, with at most one line of each kind but comments, words
+// separated by blanks. The refresh writes the comments, then the wanted, the
+// clock and the exit line.
 //
 // Then the screen: the output byte for byte, each typed line shown as
 // «text» where the program reads it, followed by the line end its Enter
@@ -55,6 +60,7 @@ namespace transcript {
 
 struct Case {
   std::vector<std::string> comments;
+  std::vector<std::string> wanted;  // empty when the header asks for nothing
   std::vector<console::TimeOfDay> clock;  // empty when the header gives none
   int exitCode = 0;
   std::string screen;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-2-Clause
-// The one-file transcript of a session: a header of comment, `clock` and
-// `exit` lines, an empty line, then the screen, where each line the player
+// The one-file transcript of a session: a header of comment, `wanted`,
+// `clock` and `exit` lines, an empty line, then the screen, where each line the player
 // types stands as «text» where the program reads it, followed by the "\n"
 // that Enter echoes (none when the input ends in the middle of the line).
 // The form is defined in tests/support/transcript.h; this reader is tested
@@ -25,7 +25,8 @@ export function transcriptsOf(root, programs) {
   return cases;
 }
 
-// comments: the text of each comment line; clock: the readings in turn, as
+// comments: the text of each comment line; wanted: what the first reading
+// gives, in find-clock's words; clock: the readings in turn, as
 // [hours, minutes, seconds, hundredths]; exit: the exit code; screen: the
 // text; typed: each typed line with where it stands in the screen and
 // whether Enter ended it. Throws when the text is not a transcript.
@@ -41,6 +42,7 @@ export function parse(text) {
     header.push(line);
   }
   const comments = [];
+  let wanted = [];
   let clock = [[0, 0, 0, 0]];
   let exit = 0;
   const seen = new Set();
@@ -50,13 +52,15 @@ export function parse(text) {
       continue;
     }
     const [word, ...values] = line.split(" ").filter((w) => w !== "");
-    if (word !== "clock" && word !== "exit") {
-      throw new Error(`a header line is neither a comment, clock nor exit: ${line}`);
+    if (word !== "clock" && word !== "wanted" && word !== "exit") {
+      throw new Error(`a header line is neither a comment, wanted, clock nor exit: ${line}`);
     }
     if (seen.has(word)) throw new Error(`a second ${word} line`);
     seen.add(word);
     if (word === "clock" && values.length > 0) {
       clock = values.map(reading);
+    } else if (word === "wanted" && values.length > 0) {
+      wanted = values;
     } else if (word === "exit" && values.length === 1 && /^\d{1,3}$/.test(values[0]) && Number(values[0]) <= 255) {
       exit = Number(values[0]);
     } else {
@@ -70,7 +74,7 @@ export function parse(text) {
     throw new Error("a typed line ends with neither Enter nor the file, or a mark stands alone");
   }
   const typed = found.map((m) => ({ text: m[1], enter: m[2] === "\n", at: m.index }));
-  return { comments, clock, exit, screen, typed };
+  return { comments, wanted, clock, exit, screen, typed };
 }
 
 function reading(text) {

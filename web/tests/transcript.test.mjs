@@ -35,6 +35,7 @@ describe("transcript reader", () => {
       }
       const read = parse(expected.transcript);
       assert.deepEqual(read.comments, expected.comments);
+      assert.deepEqual(read.wanted, expected.wanted);
       assert.deepEqual(read.clock.map(readingText), expected.readings);
       assert.equal(read.exit, expected.exit);
       assert.equal(inputOf(read), expected.input);
