@@ -147,7 +147,7 @@ int Refresh() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape): one that escapes fails the run, as it should
   if (argc == 2 && std::strcmp(argv[1], "--refresh") == 0) return Refresh();
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
