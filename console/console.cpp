@@ -67,14 +67,14 @@ bool ParseWhole(std::string_view text, std::int32_t& value) {
   if (!text.empty() && text[0] == '$') {
     text.remove_prefix(1);
     if (text.empty()) return false;
-    for (char c : text) {
+    for (const char c : text) {
       const int digit = HexValue(c);
       if (digit < 0 || magnitude > 0x0FFFFFFFu) return false;
       magnitude = magnitude << 4 | static_cast<std::uint64_t>(digit);
     }
   } else {
     if (text.empty()) return false;
-    for (char c : text) {
+    for (const char c : text) {
       if (!IsDigit(c)) return false;
       magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
       if (magnitude > 2147483647u) return false;
@@ -297,6 +297,7 @@ void Console::SkipBlanks() {
 // and keeps its first `convertible` characters.
 std::size_t Console::TakeToken(char* into, std::size_t convertible) {
   std::size_t kept = 0;
+  // NOLINTNEXTLINE(misc-redundant-expression): the end of the input is named, not left to its value
   for (int c = Peek(); c != ENDOFINPUT && c > ' '; c = Peek()) {
     if (kept < convertible) into[kept++] = static_cast<char>(c);
     Take();
@@ -413,7 +414,7 @@ void Console::StopWithError(std::uint16_t code, Where where) {
   }
   *end++ = '.';
   *end++ = '\n';
-  const std::size_t length = static_cast<std::size_t>(end - message);
+  const auto length = static_cast<std::size_t>(end - message);
   const IoResult sent = output_.Write({message, length});
   // Once the whole message is out, an interrupt changes nothing; one that
   // kept it back ends the program as an interrupt.

@@ -74,7 +74,8 @@ class Console {
   class Opening {
    public:
     template <typename Piece>
-    Opening(const Piece& piece, Where where = Where::current())  // NOLINT: any piece opens a statement
+    // NOLINTNEXTLINE(google-explicit-constructor): any piece opens a statement, as Write's callers write it
+    Opening(const Piece& piece, Where where = Where::current())
         : piece_(&piece), add_([](Console& con, const void* p) { con.Add(*static_cast<const Piece*>(p)); }),
           where_(where) {}
 

@@ -13,12 +13,14 @@ template <std::size_t N>
 class ShortString {
  public:
   constexpr ShortString() = default;
-  constexpr ShortString(std::string_view text)  // NOLINT: cuts like an assignment
+  // NOLINTNEXTLINE(google-explicit-constructor): a text is assigned to it and cut, as to the system's strings
+  constexpr ShortString(std::string_view text)
       : length_(std::min(text.size(), N)) {
     std::copy_n(text.data(), length_, chars_);
   }
 
-  constexpr operator std::string_view() const { return {chars_, length_}; }  // NOLINT: reads as text
+  // NOLINTNEXTLINE(google-explicit-constructor): it reads as the text it holds wherever a text is taken
+  constexpr operator std::string_view() const { return {chars_, length_}; }
 
  private:
   char chars_[N > 0 ? N : 1] = {};

@@ -90,7 +90,7 @@ bool Game::TAKETURN(std::int16_t PLAYERNUM) {
   }
   const std::uint8_t DIE1 = ROLLDIE(chance);
   const std::uint8_t DIE2 = ROLLDIE(chance);
-  const std::int16_t TOTAL = DIE1 + DIE2;
+  const auto TOTAL = static_cast<std::int16_t>(DIE1 + DIE2);
   NUMBERSET ALLOWED;
   ALLOWED[DIE1] = ALLOWED[DIE2] = ALLOWED[static_cast<std::size_t>(TOTAL)] = true;
   con.Write("You rolled a ", Int(DIE1), " and a ", Int(DIE2), " with a total of ", Int(TOTAL), Line);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-2-Clause
 #include "radixquiz/radixquiz.h"
 
+#include <algorithm>
+
 #include "console/shortstring.h"
 
 namespace radixquiz {
@@ -48,14 +50,11 @@ bool Game::GETNUMBER(BASE READBASE, std::int16_t ANSWER) {
 
 // Sets the bases of the conversion INPUT names; false when it names none.
 bool Game::TakeChoice() {
-  for (const CONVERSION& conversion : CONVERSIONS) {
-    if (conversion.choice == INPUT) {
-      FROMBASE = conversion.from;
-      TOBASE = conversion.to;
-      return true;
-    }
-  }
-  return false;
+  const CONVERSION* const named = std::ranges::find(CONVERSIONS, INPUT, &CONVERSION::choice);
+  if (named == std::ranges::end(CONVERSIONS)) return false;
+  FROMBASE = named->from;
+  TOBASE = named->to;
+  return true;
 }
 
 // Asks for a conversion until one is chosen; false when the input ends first.

@@ -25,7 +25,7 @@ namespace {
 // for its output to fill a pipe of this size.
 constexpr std::string_view kFloodClock = "00:00:00.00";
 constexpr int kFloodRounds = 3000;
-constexpr std::size_t kPipeCapacity = 64 * 1024;
+constexpr std::size_t kPipeCapacity = std::size_t{64} * 1024;
 
 // Some tests play the answers on the real clock: a sample of the day's
 // readings stands for it.
@@ -34,7 +34,7 @@ constexpr int kReadingsOfTheDay = 100;
 // Far more than any game writes for its answers: a game that asks on and
 // on once the input has ended meets a full output there and stops, rather
 // than fill the memory.
-constexpr std::size_t kOutputRoom = 16 * 1024 * 1024;
+constexpr std::size_t kOutputRoom = std::size_t{16} * 1024 * 1024;
 
 // Output at a terminal, where every statement is out before the next read,
 // that keeps for each line read the question it answers: the last line
@@ -118,7 +118,8 @@ TEST_P(RecordAnswers, ToANumberLeadsToANumberQuestionWhateverTheDice) {
 TEST_P(RecordAnswers, AgainBringsTheQuestionRoundWithoutEnd) {
   const std::string_view before = GetParam().answers.toANumber.value_or("");
   const std::string_view again = GetParam().answers.again;
-  const std::size_t first = LinesOf(before), each = LinesOf(again);
+  const std::size_t first = LinesOf(before);
+  const std::size_t each = LinesOf(again);
   ASSERT_GT(each, 0u) << "its record's `again` is empty: it must hold the answers that bring a question round";
   script::Session<Questions> session(std::string(before) + Repeated(again, kFloodRounds + 1),
                                      {script::At(kFloodClock)}, Questions(), {.byLine = true});

@@ -94,7 +94,7 @@ TEST_P(Golden, EveryPrefixCutAtALineEndEndsInOrder) {
        at = c.input.find('\n', at + 1)) {
     cuts.push_back(at + 1);
   }
-  for (std::size_t cut : cuts) {
+  for (const std::size_t cut : cuts) {
     const script::Transcript run =
         script::Replay(programs::Named(GetParam().program).play, c.input.substr(0, cut), transcript::Readings(c));
     EXPECT_EQ(run.exitCode, 0) << "cut at " << cut;
@@ -147,7 +147,7 @@ int Refresh() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape): one that escapes fails the run, as it should
   if (argc == 2 && std::strcmp(argv[1], "--refresh") == 0) return Refresh();
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -3,7 +3,7 @@
 // reader of the suite is tested on, and the listing of the transcripts.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
+#include <stdlib.h>  // NOLINT(modernize-deprecated-headers): POSIX declares mkdtemp here only
 
 #include <filesystem>
 #include <fstream>

@@ -5,7 +5,7 @@
 #include <poll.h>
 #include <sys/select.h>
 #include <sys/stat.h>
-#include <time.h>
+#include <time.h>  // NOLINT(modernize-deprecated-headers): POSIX declares the timers here only
 #include <unistd.h>
 
 #include <cerrno>

@@ -16,7 +16,7 @@ TEST(Chance, FromSeedZeroFollowsTheGenerator) {
     EXPECT_EQ(chance.RANDSEED, seeds[i]) << i;
   }
   chance.RANDSEED = 0;
-  for (int distance : {0, 256, 629, 676, 786}) EXPECT_EQ(chance.RandomBelow(900), distance);
+  for (const int distance : {0, 256, 629, 676, 786}) EXPECT_EQ(chance.RandomBelow(900), distance);
 }
 
 TEST(Chance, ReseedTakesSecondsHundredthsHoursMinutes) {

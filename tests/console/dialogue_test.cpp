@@ -237,7 +237,7 @@ TEST(Code26, EndsATokenAndASkippedLine) {
 // ---- buffer refills ------------------------------------------------------
 
 TEST(Refill, ATokenSplitAcrossRefillsReadsWhole) {
-  for (std::size_t chunk : {1u, 2u, 3u}) {
+  for (const std::size_t chunk : {1u, 2u, 3u}) {
     Fixture f("  1234\n-567\n", CaptureSink(), {.chunk = chunk});
     EXPECT_EQ(f.con.ReadInt(), 1234) << chunk;
     EXPECT_EQ(f.con.ReadInt(), -567) << chunk;
@@ -314,7 +314,7 @@ TEST(Stop, AFileThatTakesFewerBytesKeepsExactlyThoseAndGives101) {
 }
 
 TEST(Stop, ReadFailuresGiveTheirNumbersNeverAValue) {
-  for (int error : {EISDIR, EBADF}) {
+  for (const int error : {EISDIR, EBADF}) {
     Fixture f("", CaptureSink(), {.error = error});
     EXPECT_TRUE(f.Stops([&] { f.con.ReadInt(); }));
     EXPECT_EQ(f.con.EXITCODE, error);
@@ -344,18 +344,19 @@ TEST(Stop, TheLocationIsTheModuleAndTheLineOfTheFailingStatement) {
     const char* input;
     int code;
     const int& line;
-  } cases[] = {
+  };
+  const Case cases[] = {
       {"malformed number", 0, 0, "abc\n", 106, gunneryLines.read},
       {"real overflow", 0, 0, "1e10\n", 205, gunneryLines.real},
       {"write failure", 0, EIO, "", EIO, gunneryLines.write},
       {"read failure", EISDIR, 0, "", EISDIR, gunneryLines.read},
   };
   for (const Case& c : cases) {
-    Fixture f(c.input, c.writeError ? FailingTerminal(c.writeError) : CaptureSink(/*terminal=*/true),
+    Fixture f(c.input, c.writeError != 0 ? FailingTerminal(c.writeError) : CaptureSink(/*terminal=*/true),
               {.error = c.readError});
     EXPECT_EQ(f.Play(Gunnery), c.code) << c.label;
     EXPECT_EQ(f.con.ERRORADDR, 0xBu << 16 | static_cast<std::uint32_t>(c.line)) << c.label;
-    if (c.writeError) continue;
+    if (c.writeError != 0) continue;
     char message[40];
     std::snprintf(message, sizeof message, "Runtime error %03d at 000B:%04X.\n", c.code, c.line);
     EXPECT_EQ(f.output.text, std::string("Target at  215 feet. Angle? ") + message) << c.label;
@@ -390,7 +391,8 @@ TEST(Stop, TheInterruptInAWriteSendsTheRestAsFarAsTheOutputTakesIt) {
   const std::string statement = std::string(Console::BUFFERSIZE + 10, 'a');
   struct Case {
     std::size_t first, later, written;
-  } cases[] = {{0, 1000, Console::BUFFERSIZE}, {50, 1000, Console::BUFFERSIZE}, {50, 30, Console::BUFFERSIZE},
+  };
+  const Case cases[] = {{0, 1000, Console::BUFFERSIZE}, {50, 1000, Console::BUFFERSIZE}, {50, 30, Console::BUFFERSIZE},
                {50, 0, 50}, {0, 0, 0}};
   for (const Case& c : cases) {
     script::Session<InterruptedSink> s("", {console::TimeOfDay{}}, InterruptedSink(c.first, c.later));
@@ -405,7 +407,8 @@ TEST(Stop, AnInterruptOnceTheMessageIsOutLeavesTheStopsCode) {
     std::size_t taken;  // of the message, when the interrupt comes
     int code;
     bool written;
-  } cases[] = {{1000, 106, true}, {10, 255, false}, {0, 255, false}};
+  };
+  const Case cases[] = {{1000, 106, true}, {10, 255, false}, {0, 255, false}};
   for (const Case& c : cases) {
     script::Session<InterruptedSink> s("abc\n", {console::TimeOfDay{}}, InterruptedSink(c.taken, 1000));
     EXPECT_TRUE(s.con.Stopped([&] { s.con.ReadInt(); }));

@@ -130,8 +130,8 @@ WantedCard Card(std::string_view word) {
   constexpr std::string_view kValues = "23456789TJQKA";
   constexpr std::string_view kSuits = "SHCD";  // in the order of CARDSUIT
   if (word == "X") return {};
-  if (word.empty() || word.size() > 2 || kValues.find(word[0]) == kValues.npos ||
-      (word.size() == 2 && kSuits.find(word[1]) == kSuits.npos)) {
+  if (word.empty() || word.size() > 2 || kValues.find(word[0]) == std::string_view::npos ||
+      (word.size() == 2 && kSuits.find(word[1]) == std::string_view::npos)) {
     throw BadAsk("a card is a value and a suit, as TH, a value, as T, or X: " + std::string(word));
   }
   WantedCard card{static_cast<hitstand::CARDVALUE>(kValues.find(word[0])), std::nullopt};

@@ -30,7 +30,7 @@ const std::string kBetRefused = transcript::ReplyTo(kWholeRun, "250");
 // The line of `output` that holds `text`, with its line end.
 std::string LineWith(std::string_view output, std::string_view text) {
   const std::size_t at = output.find(text);
-  if (at == output.npos) throw std::invalid_argument("no line holds " + std::string(text));
+  if (at == std::string_view::npos) throw std::invalid_argument("no line holds " + std::string(text));
   const std::size_t start = output.rfind('\n', at) + 1;  // npos + 1 is 0
   return std::string(output.substr(start, output.find('\n', at) + 1 - start));
 }
@@ -55,7 +55,7 @@ std::string Quit(std::int32_t money) {
 // The whole line of `output` in front of the first that is `line`.
 std::string LineBefore(std::string_view output, std::string_view line) {
   const std::size_t at = output.find(line);
-  if (at == output.npos || at < 2) throw std::invalid_argument("no line in front of " + std::string(line));
+  if (at == std::string_view::npos || at < 2) throw std::invalid_argument("no line in front of " + std::string(line));
   const std::size_t start = output.rfind('\n', at - 2) + 1;  // npos + 1 is 0
   return std::string(output.substr(start, at - start));
 }
@@ -115,7 +115,7 @@ void Hold(HAND& hand, const std::vector<CARD>& cards) {
 // How often each card stands among the undealt cards of the deck.
 std::map<std::pair<int, int>, int> Undealt(const Cards& cards) {
   std::map<std::pair<int, int>, int> seen;
-  for (std::int16_t i = cards.CURCARD + 1; i <= cards.CURCARD + cards.CARDSLEFT; ++i) {
+  for (auto i = static_cast<std::int16_t>(cards.CURCARD + 1); i <= cards.CURCARD + cards.CARDSLEFT; ++i) {
     ++seen[{cards.DECK[i].SUIT, cards.DECK[i].VALUE}];
   }
   return seen;
@@ -234,7 +234,7 @@ TEST(Count, AcesComeDownOneAtATime) {
   OpenTable t("");
   for (const auto& c : cases) {
     std::vector<CARD> cards;
-    for (CARDVALUE value : c.values) cards.push_back(C(value, CLUBS));
+    for (const CARDVALUE value : c.values) cards.push_back(C(value, CLUBS));
     Hold(t.game.cards.PLAYER, cards);
     EXPECT_EQ(t.game.cards.COUNTCARDS(t.game.cards.PLAYER), c.count) << "hand of " << c.values.size() << " cards";
   }
@@ -251,7 +251,7 @@ TEST(Blackjack, OnlyATenCardAndAnAceInTheFirstTwoSlots) {
   OpenTable t("");
   for (const auto& c : cases) {
     std::vector<CARD> cards;
-    for (CARDVALUE value : c.values) cards.push_back(C(value, SPADES));
+    for (const CARDVALUE value : c.values) cards.push_back(C(value, SPADES));
     Hold(t.game.cards.DEALER, cards);
     EXPECT_EQ(t.game.cards.BLACKJACK(t.game.cards.DEALER), c.blackjack) << +c.values[0] << " then " << +c.values[1];
   }

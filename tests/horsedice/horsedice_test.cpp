@@ -61,7 +61,7 @@ struct Table : script::Session<> {
     std::map<int, int> moved;
     for (int h = 1; h <= NUMHORSES; ++h) {
       EXPECT_EQ(Horse(h).POSITION + Horse(h).REMAINING, TRACKLENGTH[static_cast<std::size_t>(h - 1)]) << "horse " << h;
-      if (Horse(h).POSITION != 0) moved[h] = Horse(h).POSITION;
+      if (Horse(h).POSITION != 0) moved[h] = int{Horse(h).POSITION};
     }
     return moved;
   }

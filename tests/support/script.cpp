@@ -70,7 +70,7 @@ std::string Reading(console::TimeOfDay t) {
 
 std::vector<console::TimeOfDay> Readings(std::initializer_list<std::string_view> readings) {
   std::vector<console::TimeOfDay> result;
-  for (std::string_view r : readings) result.push_back(At(r));
+  for (const std::string_view r : readings) result.push_back(At(r));
   return result;
 }
 

@@ -52,7 +52,7 @@ void ReadHeaderLine(std::string_view line, Case& c, std::string& seen) {
   if (kind != "clock" && kind != "wanted" && kind != "exit") {
     NotATranscript("a header line is neither a comment, wanted, clock nor exit: " + std::string(line));
   }
-  if (seen.find(kind) != seen.npos) NotATranscript("a second " + std::string(kind) + " line");
+  if (seen.find(kind) != std::string::npos) NotATranscript("a second " + std::string(kind) + " line");
   seen += kind;
   if (kind == "clock" && words.size() >= 2) {
     for (std::size_t i = 1; i < words.size(); ++i) c.clock.push_back(script::At(words[i]));
@@ -71,17 +71,17 @@ void SplitScreen(Case& c) {
   std::string_view rest = c.screen;
   const auto outputUpTo = [&](std::size_t end) {
     const std::string_view output = rest.substr(0, end);
-    if (output.find(kClose) != output.npos) NotATranscript("a » outside a typed line");
+    if (output.find(kClose) != std::string_view::npos) NotATranscript("a » outside a typed line");
     c.output += output;
     rest.remove_prefix(std::min(end, rest.size()));
   };
-  for (std::size_t open = rest.find(kOpen); open != rest.npos; open = rest.find(kOpen)) {
+  for (std::size_t open = rest.find(kOpen); open != std::string_view::npos; open = rest.find(kOpen)) {
     outputUpTo(open);
     rest.remove_prefix(kOpen.size());
     const std::size_t close = rest.find(kClose);
     const std::string_view typed = rest.substr(0, close);
-    if (close == rest.npos || typed.find('\n') != typed.npos) NotATranscript("a typed line without its »");
-    if (typed.find(kOpen) != typed.npos) NotATranscript("a « inside a typed line");
+    if (close == std::string_view::npos || typed.find('\n') != std::string_view::npos) NotATranscript("a typed line without its »");
+    if (typed.find(kOpen) != std::string_view::npos) NotATranscript("a « inside a typed line");
     c.typedAt.push_back(c.output.size());
     c.input += typed;
     rest.remove_prefix(close + kClose.size());
@@ -96,7 +96,7 @@ void SplitScreen(Case& c) {
 bool IsLocation(std::string_view text) {
   if (text.size() != kAnyLocation.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool ok = i == 4 ? text[i] == ':' : std::isdigit(static_cast<unsigned char>(text[i])) ||
+    const bool ok = i == 4 ? text[i] == ':' : std::isdigit(static_cast<unsigned char>(text[i])) != 0 ||
                                                    (text[i] >= 'A' && text[i] <= 'F');
     if (!ok) return false;
   }
@@ -122,8 +122,8 @@ std::size_t QuestionStart(const Case& c, std::size_t line) {
   const std::size_t at = c.typedAt[line];
   const std::size_t earliest = line == 0 ? 0 : c.typedAt[line - 1];
   const std::size_t end = at > earliest && output[at - 1] == '\n' ? at - 1 : at;
-  const std::size_t lineEnd = end == 0 ? output.npos : output.rfind('\n', end - 1);
-  return std::max(earliest, lineEnd == output.npos ? 0 : lineEnd + 1);
+  const std::size_t lineEnd = end == 0 ? std::string_view::npos : output.rfind('\n', end - 1);
+  return std::max(earliest, lineEnd == std::string_view::npos ? 0 : lineEnd + 1);
 }
 
 }  // namespace
@@ -133,7 +133,7 @@ Case Parse(std::string_view text) {
   std::string seen;
   for (;;) {
     const std::size_t end = text.find('\n');
-    if (end == text.npos) NotATranscript("no empty line after the header");
+    if (end == std::string_view::npos) NotATranscript("no empty line after the header");
     const std::string_view line = text.substr(0, end);
     text.remove_prefix(end + 1);
     if (line.empty()) break;
@@ -165,7 +165,7 @@ std::string Format(const Case& c) {
 }
 
 Case Load(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
+  const std::ifstream file(path, std::ios::binary);
   if (!file) throw std::invalid_argument(path.string() + ": cannot be read");
   std::ostringstream text;
   text << file.rdbuf();
@@ -215,7 +215,7 @@ std::vector<console::TimeOfDay> Readings(const Case& c) {
 }
 
 std::string MaskedLike(std::string actual, std::string_view expected) {
-  for (std::size_t at = expected.find(kAnyLocation); at != expected.npos; at = expected.find(kAnyLocation, at + 1)) {
+  for (std::size_t at = expected.find(kAnyLocation); at != std::string_view::npos; at = expected.find(kAnyLocation, at + 1)) {
     if (at + kAnyLocation.size() <= actual.size() &&
         IsLocation(std::string_view(actual).substr(at, kAnyLocation.size()))) {
       actual.replace(at, kAnyLocation.size(), kAnyLocation);
@@ -228,7 +228,7 @@ std::string MaskedLike(std::string actual, std::string_view expected) {
 // of a program.
 std::string MaskedStop(std::string screen) {
   const std::size_t stop = screen.rfind(kStopMessage);
-  if (stop == screen.npos) return screen;
+  if (stop == std::string::npos) return screen;
   const std::size_t at = stop + kStopMessage.size() + std::string_view("NNN at ").size();
   const std::string_view location = std::string_view(screen).substr(std::min(at, screen.size()), kAnyLocation.size());
   if (IsLocation(location) && screen.compare(at + kAnyLocation.size(), 2, ".\n") == 0) {
@@ -260,7 +260,7 @@ std::string Screen::Finished(std::string_view unread) const {
     screen += kOpen;
     screen += unread.substr(0, lineEnd);
     screen += kClose;
-    if (lineEnd == unread.npos) return screen;
+    if (lineEnd == std::string_view::npos) return screen;
     screen += '\n';
     unread.remove_prefix(lineEnd + 1);
   }
