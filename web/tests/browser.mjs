@@ -293,16 +293,26 @@ export class GamePage {
 
   // The terminal's text once all written to it is shown: its rows, a row
   // the terminal wrapped joined to the one before, the empty rows below the
-  // last written one left out.
+  // last written one left out. Of a row that the next continues, the empty
+  // cells before the blanks at its end are no text: the page leaves them
+  // to start a word on the next row.
   text() {
     return this.page.evaluate(async () => {
       const { terminal } = window.consolegames;
       await new Promise((resolve) => terminal.write("", resolve));
       const buffer = terminal.buffer.active;
+      const textOf = (line, continued) => {
+        if (!continued) return line.translateToString(true);
+        let blanks = line.length;
+        while (blanks > 0 && line.getCell(blanks - 1).getChars() === " ") blanks--;
+        let gap = blanks;
+        while (gap > 0 && line.getCell(gap - 1).getChars() === "") gap--;
+        return line.translateToString(false, 0, gap) + line.translateToString(false, blanks);
+      };
       const rows = [];
       for (let y = 0; y < buffer.length; y++) {
         const line = buffer.getLine(y);
-        const text = line.translateToString(true);
+        const text = textOf(line, buffer.getLine(y + 1)?.isWrapped);
         if (line.isWrapped) rows[rows.length - 1] += text;
         else rows.push(text);
       }

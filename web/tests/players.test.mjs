@@ -5,7 +5,8 @@
 // not left in the middle of a game without a question.
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { ENGINE, GamePage, byRole, games, press, sample, sites, statusLine, waitFor, watchModules, withBrowser } from "./browser.mjs";
+import { ENGINE, GamePage, ROOT, byRole, games, press, sample, sites, statusLine, waitFor, watchModules, withBrowser } from "./browser.mjs";
+import { assertShown, shown, transcriptsOf } from "./transcript.mjs";
 
 const { transcript: SAMPLE, opening: OPENING, replyTo } = sample("lobshot", "sample_target");
 const PHONE = { width: 390, height: 844, hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
@@ -23,6 +24,53 @@ function echoed(page, text) {
     const row = buffer.getLine(buffer.baseY + buffer.cursorY).translateToString(false, 0, buffer.cursorX);
     return row.endsWith(text);
   }, text);
+}
+
+// Each game's transcript with the most output.
+const longest = games().map(({ name }) =>
+  transcriptsOf(ROOT, [name]).reduce((most, t) => (t.screen.length > most.screen.length ? t : most)));
+
+// The words the terminal shows cut in two: each as its two parts, where
+// the characters of a line the terminal wrapped stand in two line boxes.
+// Only the rows in sight are drawn: the text is scrolled through, a
+// window at a time, each overlapping the last by a row.
+function cutWords(page) {
+  return page.evaluate(async () => {
+    const { terminal } = window.consolegames;
+    await new Promise((resolve) => terminal.write("", resolve));
+    const buffer = terminal.buffer.active;
+    const drawn = () => new Promise((resolve) => {
+      const watch = terminal.onRender(() => resolve(watch.dispose()));
+    });
+    // the text node and offset of a row's `index`th character
+    const at = (row, index) => {
+      const walker = document.createTreeWalker(row, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        if (index <= node.length) return [node, index];
+        index -= node.length;
+      }
+    };
+    const cut = [];
+    for (let top = 0; ; top = Math.min(top + terminal.rows - 1, buffer.baseY)) {
+      if (buffer.viewportY !== top) {
+        const scrolled = drawn();
+        terminal.scrollToLine(top);
+        await scrolled;
+      }
+      const rows = [...terminal.element.querySelectorAll(".xterm-rows > div")];
+      for (let i = 0; i + 1 < rows.length; i++) {
+        if (!buffer.getLine(top + i + 1)?.isWrapped) continue;
+        const [end, start] = [/\S+$/.exec(rows[i].textContent), /^\S+/.exec(rows[i + 1].textContent)];
+        // a word longer than a row is cut wherever it stands
+        if (!end || !start || end[0].length + start[0].length > terminal.cols) continue;
+        const word = document.createRange();
+        word.setStart(...at(rows[i], end.index));
+        word.setEnd(...at(rows[i + 1], start[0].length));
+        if (new Set([...word.getClientRects()].map((box) => Math.round(box.top))).size > 1) cut.push(`${end[0]}|${start[0]}`);
+      }
+      if (top === buffer.baseY) return cut;
+    }
+  });
 }
 
 // Closes the page as the player would leave it: "asked" when it asks
@@ -265,6 +313,19 @@ for (const site of ["served", "file"]) {
           }
           assert.equal(await game.text(), OPENING + `10\n${replyTo("10")}`.repeat(TRIES));
         }, { device: PHONE });
+      });
+
+      it("cuts no word in two at 320 and 390 pixels, and shows the program's text", async () => {
+        for (const device of [{ ...PHONE, width: 320, height: 568 }, PHONE]) {
+          for (const transcript of longest) {
+            await playing(async (game) => {
+              const read = await game.play(transcript);
+              const where = `${transcript.program}/${transcript.name} at ${device.width} pixels`;
+              assert.deepEqual(await cutWords(game.page), [], where);
+              assertShown(await game.text(), shown(transcript, read) + statusLine(transcript.exit));
+            }, { program: transcript.program, clock: transcript.clock, device });
+          }
+        }
       });
 
       it("fits each game's widest line where the type stays 11 pixels or more, and wraps below", async () => {
