@@ -5,7 +5,8 @@
 // not left in the middle of a game without a question.
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { ENGINE, GamePage, ROOT, byRole, games, press, sample, sites, statusLine, waitFor, watchModules, withBrowser } from "./browser.mjs";
+import { ENGINE, GamePage, ROOT, byRole, firstPrompt, games, press, sample, sites, statusLine, waitFor, watchModules,
+  withBrowser } from "./browser.mjs";
 import { assertShown, shown, transcriptsOf } from "./transcript.mjs";
 
 const { transcript: SAMPLE, opening: OPENING, replyTo } = sample("lobshot", "sample_target");
@@ -121,6 +122,16 @@ async function composer(page) {
   }, steps);
 }
 
+// Each way of leaving a game: `inPage` where the page stays and asks
+// itself, in words of its own; elsewhere the browser asks, in its own.
+const LEAVING = [
+  { way: "Back", leave: (page) => page.evaluate(() => history.back()), inPage: (site) => site === "file" },
+  { way: "All games", leave: (page) => page.locator(byRole("link", "All games")).click(), inPage: (site) => site === "file" },
+  { way: "another game after #", leave: (page) => page.evaluate(() => (location.hash = "hitstand")), inPage: () => true },
+  { way: "reload", leave: (page) => page.evaluate(() => location.reload()), inPage: () => false },
+  { way: "closing", leave: (page) => page.close({ runBeforeUnload: true }), inPage: () => false },
+];
+
 for (const site of ["served", "file"]) {
   describe(`${site}:`, { concurrency: 4 }, () => {
     async function playing(body, { program = "lobshot", clock = SAMPLE.clock, ...options } = {}) {
@@ -216,6 +227,39 @@ for (const site of ["served", "file"]) {
         assert.equal(await game.next(), "ended");
         assert.equal(await leaving(game.page), "closed");
       });
+    });
+
+    it("asks before a game in play is left any way, and staying, plays on", async () => {
+      for (const { way, leave, inPage } of LEAVING) {
+        // from the start page, for a way Back
+        const game = await GamePage.open(shared.browser, sites(shared.server.origin)[site].start, { clock: SAMPLE.clock });
+        try {
+          await game.page.locator(byRole("link", `lobshot ${games().find((g) => g.name === "lobshot").summary}`)).click();
+          await firstPrompt(game.page, "lobshot");
+          await game.page.keyboard.type("1");
+          const asked = new Promise((resolve) => game.page.once("dialog", async (dialog) => {
+            const question = { type: dialog.type(), message: dialog.message() };
+            await dialog.dismiss();
+            resolve(question);
+          }));
+          await leave(game.page);
+          const { type, message } = await asked;
+          if (inPage(site)) {
+            assert.equal(type, "confirm", way);
+            assert.match(message, /Leave lobshot\? It is kept, and resumes when you come back to it/, way);
+          } else {
+            assert.equal(type, "beforeunload", way);
+          }
+          await game.page.click("#terminal");  // where a link that was followed left the focus
+          await game.typeLine("0");
+          assert.equal(await game.next(), "reading", way);
+          assert.equal(await game.text(), `${OPENING}10\n${replyTo("10")}`, way);
+          assert.equal(await game.page.evaluate(() => location.hash), "#lobshot", way);
+          assert.deepEqual(game.errors, [], way);
+        } finally {
+          await game.close();
+        }
+      }
     });
 
     describe("on a phone's touch screen", () => {
