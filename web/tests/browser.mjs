@@ -67,11 +67,13 @@ export function firefoxPath() {
 // What the pages of a browser are to find in their media queries:
 // `colorScheme` ("light", "dark"), `forcedColors`, `reducedMotion`.
 // Firefox takes them as preferences at its start, Chromium as an
-// emulation of each page (openPage).
+// emulation of each page (openPage). `touch`, a touch screen without
+// hover, is Firefox's alone: Chromium emulates it with a page's viewport.
 const mediaOf = new WeakMap();
 
-function firefoxMedia({ colorScheme, forcedColors, reducedMotion }) {
+function firefoxMedia({ colorScheme, forcedColors, reducedMotion, touch }) {
   return {
+    ...(touch && { "ui.primaryPointerCapabilities": 1, "ui.allPointerCapabilities": 1 }),
     ...(colorScheme && { "layout.css.prefers-color-scheme.content-override": colorScheme === "dark" ? 0 : 1 }),
     ...(forcedColors && { "browser.display.document_color_use": 2 }),
     ...(reducedMotion && { "ui.prefersReducedMotion": 1 }),

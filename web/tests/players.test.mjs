@@ -5,8 +5,8 @@
 // not left in the middle of a game without a question.
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { ENGINE, GamePage, ROOT, byRole, firstPrompt, games, press, sample, sites, statusLine, waitFor, watchModules,
-  withBrowser } from "./browser.mjs";
+import { ENGINE, GamePage, ROOT, byRole, firstPrompt, games, launch, openPage, press, sample, sites, statusLine,
+  waitFor, watchModules, withBrowser } from "./browser.mjs";
 import { assertShown, shown, transcriptsOf } from "./transcript.mjs";
 
 const { transcript: SAMPLE, opening: OPENING, replyTo } = sample("lobshot", "sample_target");
@@ -342,6 +342,30 @@ for (const site of ["served", "file"]) {
             assert.deepEqual(look.hidden, [], `${where}: out of sight while the game reads`);
           }, { device });
         }
+      });
+
+      it("tells of the keys on the start page only where there are keys, and of the buttons elsewhere", async () => {
+        const touching = ENGINE === "firefox" ? await launch({ touch: true }) : shared.browser;
+        for (const [browser, device] of [[touching, PHONE], [shared.browser, { width: 1280, height: 720 }]]) {
+          const context = await browser.createBrowserContext();
+          try {
+            const page = await openPage(context);
+            await page.setViewport(device);
+            await page.goto(sites(shared.server.origin)[site].start);
+            const look = await page.evaluate(() => ({
+              keys: [...document.querySelectorAll("kbd")].filter((key) => key.checkVisibility()).map((key) => key.textContent),
+              how: document.querySelector(".how").innerText,
+              touch: matchMedia("(hover: none) and (pointer: coarse)").matches,
+            }));
+            const where = `${device.width} pixels wide, ${look.touch ? "touch" : "keys"}`;
+            assert.equal(look.touch, device === PHONE, where);
+            assert.equal(look.keys.includes("Ctrl"), !look.touch, where);
+            assert.equal(/Stop button/.test(look.how), look.touch, where);
+          } finally {
+            await context.close();
+          }
+        }
+        if (touching !== shared.browser) await touching.close();
       });
 
       it("takes what an input method commits once and in order, compositions back to back, the CPU slowed", async () => {
