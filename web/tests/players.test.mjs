@@ -126,7 +126,7 @@ async function composer(page) {
 // itself, in words of its own; elsewhere the browser asks, in its own.
 const LEAVING = [
   { way: "Back", leave: (page) => page.evaluate(() => history.back()), inPage: (site) => site === "file" },
-  { way: "All games", leave: (page) => page.locator(byRole("link", "All games")).click(), inPage: (site) => site === "file" },
+  { way: "All games", leave: (page) => page.click(byRole("link", "All games")), inPage: (site) => site === "file" },
   { way: "another game after #", leave: (page) => page.evaluate(() => (location.hash = "hitstand")), inPage: () => true },
   { way: "reload", leave: (page) => page.evaluate(() => location.reload()), inPage: () => false },
   { way: "closing", leave: (page) => page.close({ runBeforeUnload: true }), inPage: () => false },
@@ -234,7 +234,9 @@ for (const site of ["served", "file"]) {
         // from the start page, for a way Back
         const game = await GamePage.open(shared.browser, sites(shared.server.origin)[site].start, { clock: SAMPLE.clock });
         try {
-          await game.page.locator(byRole("link", `lobshot ${games().find((g) => g.name === "lobshot").summary}`)).click();
+          // a click, not a locator's: that waits for the link to stand still
+          // over two frames, which a busy browser may not draw in 30 seconds
+          await game.page.click(byRole("link", `lobshot ${games().find((g) => g.name === "lobshot").summary}`));
           await firstPrompt(game.page, "lobshot");
           await game.page.keyboard.type("1");
           const asked = new Promise((resolve) => game.page.once("dialog", async (dialog) => {
