@@ -100,8 +100,9 @@ ${items}
 <section class="how" aria-labelledby="how">
 <h2 id="how">How to play</h2>
 <p>Each game asks its questions line by line: type the answer and press
-<kbd>Enter</kbd>. <kbd>Ctrl</kbd>+<kbd>C</kbd> stops a game;
-<kbd>Ctrl</kbd>+<kbd>D</kbd> on an empty line ends its input.</p>${offline}
+<kbd>Enter</kbd>. <span class="key-hints"><kbd>Ctrl</kbd>+<kbd>C</kbd> stops a game;
+<kbd>Ctrl</kbd>+<kbd>D</kbd> on an empty line ends its input.</span>
+<span class="touch-hints">The Stop button under a game stops it; End input, on an empty line, ends its input.</span></p>${offline}
 </section>
 </main>`;
 }

@@ -2,9 +2,9 @@
 // Pictures of the site, after web/build:  node web/screenshots.mjs
 //
 // Writes into build-web/screenshots/ the start page, a game in play and a
-// game's end, each in the light and the dark scheme, a game on a phone
-// (390 by 844, touch) and on a small one (320 by 568), and the start and
-// game pages at 200 % zoom, taken by
+// game's end, each in the light and the dark scheme, the start page and a
+// game on a phone (390 by 844, touch) and on a small one (320 by 568), and
+// the start and game pages at 200 % zoom, taken by
 // the tests' Chromium from the served site.
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
@@ -13,6 +13,7 @@ import { ROOT, launch, openPage, press, serve, sites, waitFor as until } from ".
 const OUT = join(ROOT, "build-web", "screenshots");
 const DESKTOP = { width: 1280, height: 800 };
 const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const SMALL_PHONE = { ...PHONE, width: 320, height: 568 };
 // 200 % zoom of a 1280 by 800 window: half the CSS pixels, each drawn twice.
 const ZOOM = { width: 640, height: 400, deviceScaleFactor: 2 };
 
@@ -73,7 +74,8 @@ try {
   }
   await shoot(browser, "phone-start", PHONE, site.start);
   await shoot(browser, "phone-play", PHONE, site.game("lobshot"), inPlay);
-  await shoot(browser, "small-phone-play", { ...PHONE, width: 320, height: 568 }, site.game("lobshot"), inPlay);
+  await shoot(browser, "small-phone-start", SMALL_PHONE, site.start);
+  await shoot(browser, "small-phone-play", SMALL_PHONE, site.game("lobshot"), inPlay);
   await shoot(browser, "zoom-start", ZOOM, site.start);
   await shoot(browser, "zoom-end", ZOOM, site.game("lobshot"), atEnd);
 } finally {

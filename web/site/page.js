@@ -106,6 +106,7 @@ function notify(text) {
 }
 
 let screen = null;
+let wrap = null;  // the screen, the program's words kept whole
 let session = null;  // the run on the screen; a new run, or leaving the game, ends its turn
 const spoken = new Spoken(document.getElementById("spoken"));
 let question = "";  // the last line of the output, while the program waits
@@ -158,7 +159,10 @@ function fitScreen() {
   const rowHeight = screen.element.querySelector(".xterm-screen").getBoundingClientRect().height / screen.rows;
   const columns = Math.min(COLUMNS, Math.floor(width / cell));
   const rows = Math.min(ROWS, Math.floor(height / rowHeight));
-  if (columns > 0 && rows > 0 && (columns !== screen.cols || rows !== screen.rows)) screen.resize(columns, rows);
+  if (columns <= 0 || rows <= 0 || (columns === screen.cols && rows === screen.rows)) return;
+  const rewrapped = columns !== screen.cols;
+  screen.resize(columns, rows);
+  if (rewrapped) wrap.rewrap();
 }
 
 // What a key typed at the screen, or a button standing for one, gives the
@@ -200,6 +204,7 @@ function openScreen() {
   screen = new Terminal({ convertEol: true, scrollback: 100000, cursorBlink: !still.matches, cols: COLUMNS, rows: ROWS });
   still.addEventListener("change", () => (screen.options.cursorBlink = !still.matches));
   screen.open(document.getElementById("terminal"));
+  wrap = new WordWrap(screen);
   takeTextInput(screen.textarea, typed);
   // Only the label is read on entering the terminal: the keys would stand
   // before every question, and are on F1 and in the page.
@@ -260,10 +265,10 @@ async function run(name, notice = null) {
   question = "";
   const term = openScreen();
   fitScreen();  // each game's heading takes its own room, and each game's lines their width
-  term.reset();
-  term.write("\x1b[?45h");  // Backspace at the start of a row goes back over the row above
+  wrap.clear();
+  wrap.write(["\x1b[?45h"]);  // Backspace at the start of a row goes back over the row above
   term.focus();
-  const kept = own.replaying ? new KeptScreen() : term;
+  const kept = own.replaying ? new KeptScreen() : wrap;
   own.terminal = new CanonicalTerminal(kept, {
     waiting(waiting) {
       if (session !== own || own.replaying) return;
@@ -303,7 +308,7 @@ async function run(name, notice = null) {
       forgetRun(name);
       return run(name, refused);
     }
-    resume(own, term, kept);
+    resume(own, kept);
   }
   const status = await ran;
   // a module of another build than its script ends at once, with nothing
@@ -313,11 +318,11 @@ async function run(name, notice = null) {
 
 // The replayed run has caught up with its record: its screen becomes the
 // page's, and the page says so, with the way to a new game instead.
-function resume(own, term, kept) {
+function resume(own, kept) {
   own.replaying = false;
-  own.terminal.screen = term;
-  term.write(joined(kept.parts));
-  const lines = new TextDecoder().decode(joined(kept.parts)).split("\n").filter((line) => line.trim());
+  own.terminal.screen = wrap;
+  wrap.write(kept.parts);
+  const lines = kept.text().split("\n").filter((line) => line.trim());
   question = lines.at(-1) ?? "";
   consolegames.reads = own.recorder.record.reads;
   showResumed(RESUMED, true);
@@ -344,7 +349,7 @@ function end(own, status) {
   const line = `[exit status ${status}]`;
   spoken.addLine(line);
   spoken.say();
-  screen.write(`\n${line}\n\x1b[?25l`, () => {  // the cursor hidden
+  wrap.write([`\n${line}\n\x1b[?25l`], () => {  // the cursor hidden
     if (session !== own) return;
     consolegames.exitStatus = status;
     setState("ended");
@@ -371,7 +376,7 @@ function route() {
   show("play");
   run(game.name).catch((error) => {
     setState("failed");
-    screen?.write(`\n[${error.message}]\n`);
+    wrap?.write([`\n[${error.message}]\n`]);
   });
 }
 

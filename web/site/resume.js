@@ -168,8 +168,13 @@ class KeptScreen {
     this.parts = [];
   }
 
-  write(bytes, shown) {
-    this.parts.push(bytes);
+  write(parts, shown) {
+    this.parts.push(...parts);
     shown?.();
+  }
+
+  text() {
+    const decoder = new TextDecoder();
+    return this.parts.map((part) => (typeof part === "string" ? part : decoder.decode(part, { stream: true }))).join("");
   }
 }

@@ -13,7 +13,8 @@
 // without a break until then, so nothing could be seen sooner, and the
 // screen shows the first write after a key at once instead of in a later
 // task. What the program wrote, without the echo, goes along to whoever
-// reads it out.
+// reads it out. In front of the screen, the program's words are kept whole
+// at a row's edge.
 "use strict";
 
 const KEY = {
@@ -42,7 +43,7 @@ class CanonicalTerminal {
     this.ready = [];    // lines sent and not yet read, as bytes; empty bytes are the end of input
     this.reader = null;
     this.interrupted = false;
-    this.pending = [];  // bytes for the screen
+    this.pending = [];  // for the screen: the program's bytes, and the echo as text
     this.written = [];  // the program's part of them
     this.handedOver = false;  // the keys typed last gave the program a line: its output carries their echo
     this.closed = false;
@@ -77,11 +78,12 @@ class CanonicalTerminal {
     });
   }
 
-  // Puts everything written so far on the screen in one write; `shown`
-  // is called once it is there.
+  // Puts everything written so far on the screen in one write, the
+  // program's bytes apart from the echo's text; `shown` is called once it
+  // is there.
   flush(shown) {
     if (this.closed) return;
-    this.screen.write(joined(this.pending), shown);
+    this.screen.write(this.pending, shown);
     if (this.written.length > 0) this.onWritten(joined(this.written));
     this.pending = [];
     this.written = [];
@@ -125,7 +127,7 @@ class CanonicalTerminal {
   }
 
   echo(text) {
-    this.pending.push(this.encoder.encode(text));
+    this.pending.push(text);
   }
 
   // Back over the last `count` characters, leaving their cells empty (a
@@ -180,6 +182,83 @@ class CanonicalTerminal {
     return true;
   }
 }
+
+// The screen of a game, an xterm.js Terminal, where a word the program
+// writes starts the next row rather than be cut in two at the row's edge,
+// as on a page of text: the blanks before it go to the row's end, past
+// cells left empty, and the terminal wraps the row there as it wraps any
+// full row, so that the line stays one line and the program's bytes
+// stay as written. A word longer than a row is cut where it must be.
+// Told that the screen's width changed, it writes all it has shown again,
+// wrapped to the new width. `write` takes the parts to show in turn: text
+// as it is (the echo, the page's own lines and controls), bytes as the
+// program's.
+class WordWrap {
+  constructor(screen) {
+    this.screen = screen;
+    this.clear();
+  }
+
+  clear() {
+    this.screen.reset();
+    this.shown = [];  // each part as text, and whether it is the program's
+    this.column = 0;  // where the cursor stands: 0 to the columns, past the last before a wrap
+    this.decoder = new TextDecoder();
+  }
+
+  write(parts, shown) {
+    let text = "";
+    for (const part of parts) {
+      const own = typeof part !== "string";
+      const decoded = own ? this.decoder.decode(part, { stream: true }) : part;
+      this.shown.push([decoded, own]);
+      text += own ? this.wordsWhole(decoded) : this.advance(decoded);
+    }
+    this.screen.write(text, shown);
+  }
+
+  // After a change of the columns: the screen reset in its turn (a
+  // reset at once would lose the writes it has not yet taken in) and
+  // written again.
+  rewrap() {
+    this.column = 0;
+    this.screen.write(RESET + this.shown.map(([text, own]) => (own ? this.wordsWhole(text) : this.advance(text))).join(""));
+  }
+
+  // The program's text, each word that would not fit the rest of the row
+  // sent to the next, its blanks before it at the row's end.
+  wordsWhole(text) {
+    const cols = this.screen.cols;
+    let out = "";
+    for (const [piece, blanks, word] of text.matchAll(/( +)([^\0- \x7f]*)|[^ ]+/g)) {
+      if (blanks && word && word.length <= cols && this.column + blanks.length <= cols
+        && this.column + blanks.length + word.length > cols) {
+        const past = cols - this.column - blanks.length;
+        out += `${past > 0 ? `\x1b[${past}C` : ""}${blanks}${word}`;
+        this.column = word.length;
+      } else {
+        out += this.advance(piece);
+      }
+    }
+    return out;
+  }
+
+  // Follows the cursor through `text`, as the terminal moves it; gives the text.
+  advance(text) {
+    const cols = this.screen.cols;
+    for (const [token] of text.matchAll(CONTROLS)) {
+      if (token === RESET || token === "\n" || token === "\r") this.column = 0;
+      else if (token === KEY.BACKSPACE) this.column = this.column > 0 ? Math.min(this.column, cols) - 1 : cols - 1;
+      else if (token === KEY.TAB) this.column = Math.min(cols - 1, (Math.floor(Math.min(this.column, cols - 1) / 8) + 1) * 8);
+      else if (token >= " " && token !== KEY.RUBOUT) this.column = (this.column === cols ? 0 : this.column) + 1;
+    }
+    return text;
+  }
+}
+
+const RESET = "\x1bc";
+// A control sequence, or one character
+const CONTROLS = /\x1b\[[0-?]*[ -\/]*[@-~]|\x1b.|[\s\S]/gu;
 
 function joined(parts) {
   const bytes = new Uint8Array(parts.reduce((length, part) => length + part.length, 0));

@@ -67,11 +67,13 @@ export function firefoxPath() {
 // What the pages of a browser are to find in their media queries:
 // `colorScheme` ("light", "dark"), `forcedColors`, `reducedMotion`.
 // Firefox takes them as preferences at its start, Chromium as an
-// emulation of each page (openPage).
+// emulation of each page (openPage). `touch`, a touch screen without
+// hover, is Firefox's alone: Chromium emulates it with a page's viewport.
 const mediaOf = new WeakMap();
 
-function firefoxMedia({ colorScheme, forcedColors, reducedMotion }) {
+function firefoxMedia({ colorScheme, forcedColors, reducedMotion, touch }) {
   return {
+    ...(touch && { "ui.primaryPointerCapabilities": 1, "ui.allPointerCapabilities": 1 }),
     ...(colorScheme && { "layout.css.prefers-color-scheme.content-override": colorScheme === "dark" ? 0 : 1 }),
     ...(forcedColors && { "browser.display.document_color_use": 2 }),
     ...(reducedMotion && { "ui.prefersReducedMotion": 1 }),
@@ -293,16 +295,26 @@ export class GamePage {
 
   // The terminal's text once all written to it is shown: its rows, a row
   // the terminal wrapped joined to the one before, the empty rows below the
-  // last written one left out.
+  // last written one left out. Of a row that the next continues, the empty
+  // cells before the blanks at its end are no text: the page leaves them
+  // to start a word on the next row.
   text() {
     return this.page.evaluate(async () => {
       const { terminal } = window.consolegames;
       await new Promise((resolve) => terminal.write("", resolve));
       const buffer = terminal.buffer.active;
+      const textOf = (line, continued) => {
+        if (!continued) return line.translateToString(true);
+        let blanks = line.length;
+        while (blanks > 0 && line.getCell(blanks - 1).getChars() === " ") blanks--;
+        let gap = blanks;
+        while (gap > 0 && line.getCell(gap - 1).getChars() === "") gap--;
+        return line.translateToString(false, 0, gap) + line.translateToString(false, blanks);
+      };
       const rows = [];
       for (let y = 0; y < buffer.length; y++) {
         const line = buffer.getLine(y);
-        const text = line.translateToString(true);
+        const text = textOf(line, buffer.getLine(y + 1)?.isWrapped);
         if (line.isWrapped) rows[rows.length - 1] += text;
         else rows.push(text);
       }

@@ -19,8 +19,8 @@ const SITE = join(BUILD, "site");
 // Bytes at most, by the path in the site.
 const GAME_SCRIPT = 20_000; // the loader emscripten writes for each game
 const SCRIPTS = {
-  "page.js": 16_000,
-  "terminal.js": 6_200,
+  "page.js": 16_400,
+  "terminal.js": 9_400,
   "resume.js": 6_600,
   "input.js": 1_900,
   "offline.js": 800,

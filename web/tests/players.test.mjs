@@ -5,7 +5,9 @@
 // not left in the middle of a game without a question.
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { ENGINE, GamePage, byRole, games, press, sample, sites, statusLine, waitFor, watchModules, withBrowser } from "./browser.mjs";
+import { ENGINE, GamePage, ROOT, byRole, firstPrompt, games, launch, openPage, press, sample, sites, statusLine,
+  waitFor, watchModules, withBrowser } from "./browser.mjs";
+import { assertShown, shown, transcriptsOf } from "./transcript.mjs";
 
 const { transcript: SAMPLE, opening: OPENING, replyTo } = sample("lobshot", "sample_target");
 const PHONE = { width: 390, height: 844, hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
@@ -23,6 +25,53 @@ function echoed(page, text) {
     const row = buffer.getLine(buffer.baseY + buffer.cursorY).translateToString(false, 0, buffer.cursorX);
     return row.endsWith(text);
   }, text);
+}
+
+// Each game's transcript with the most output.
+const longest = games().map(({ name }) =>
+  transcriptsOf(ROOT, [name]).reduce((most, t) => (t.screen.length > most.screen.length ? t : most)));
+
+// The words the terminal shows cut in two: each as its two parts, where
+// the characters of a line the terminal wrapped stand in two line boxes.
+// Only the rows in sight are drawn: the text is scrolled through, a
+// window at a time, each overlapping the last by a row.
+function cutWords(page) {
+  return page.evaluate(async () => {
+    const { terminal } = window.consolegames;
+    await new Promise((resolve) => terminal.write("", resolve));
+    const buffer = terminal.buffer.active;
+    const drawn = () => new Promise((resolve) => {
+      const watch = terminal.onRender(() => resolve(watch.dispose()));
+    });
+    // the text node and offset of a row's `index`th character
+    const at = (row, index) => {
+      const walker = document.createTreeWalker(row, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        if (index <= node.length) return [node, index];
+        index -= node.length;
+      }
+    };
+    const cut = [];
+    for (let top = 0; ; top = Math.min(top + terminal.rows - 1, buffer.baseY)) {
+      if (buffer.viewportY !== top) {
+        const scrolled = drawn();
+        terminal.scrollToLine(top);
+        await scrolled;
+      }
+      const rows = [...terminal.element.querySelectorAll(".xterm-rows > div")];
+      for (let i = 0; i + 1 < rows.length; i++) {
+        if (!buffer.getLine(top + i + 1)?.isWrapped) continue;
+        const [end, start] = [/\S+$/.exec(rows[i].textContent), /^\S+/.exec(rows[i + 1].textContent)];
+        // a word longer than a row is cut wherever it stands
+        if (!end || !start || end[0].length + start[0].length > terminal.cols) continue;
+        const word = document.createRange();
+        word.setStart(...at(rows[i], end.index));
+        word.setEnd(...at(rows[i + 1], start[0].length));
+        if (new Set([...word.getClientRects()].map((box) => Math.round(box.top))).size > 1) cut.push(`${end[0]}|${start[0]}`);
+      }
+      if (top === buffer.baseY) return cut;
+    }
+  });
 }
 
 // Closes the page as the player would leave it: "asked" when it asks
@@ -72,6 +121,16 @@ async function composer(page) {
     field.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", code: "Enter", keyCode: 13, bubbles: true }));
   }, steps);
 }
+
+// Each way of leaving a game: `inPage` where the page stays and asks
+// itself, in words of its own; elsewhere the browser asks, in its own.
+const LEAVING = [
+  { way: "Back", leave: (page) => page.evaluate(() => history.back()), inPage: (site) => site === "file" },
+  { way: "All games", leave: (page) => page.click(byRole("link", "All games")), inPage: (site) => site === "file" },
+  { way: "another game after #", leave: (page) => page.evaluate(() => (location.hash = "hitstand")), inPage: () => true },
+  { way: "reload", leave: (page) => page.evaluate(() => location.reload()), inPage: () => false },
+  { way: "closing", leave: (page) => page.close({ runBeforeUnload: true }), inPage: () => false },
+];
 
 for (const site of ["served", "file"]) {
   describe(`${site}:`, { concurrency: 4 }, () => {
@@ -170,6 +229,41 @@ for (const site of ["served", "file"]) {
       });
     });
 
+    it("asks before a game in play is left any way, and staying, plays on", async () => {
+      for (const { way, leave, inPage } of LEAVING) {
+        // from the start page, for a way Back
+        const game = await GamePage.open(shared.browser, sites(shared.server.origin)[site].start, { clock: SAMPLE.clock });
+        try {
+          // a click, not a locator's: that waits for the link to stand still
+          // over two frames, which a busy browser may not draw in 30 seconds
+          await game.page.click(byRole("link", `lobshot ${games().find((g) => g.name === "lobshot").summary}`));
+          await firstPrompt(game.page, "lobshot");
+          await game.page.keyboard.type("1");
+          const asked = new Promise((resolve) => game.page.once("dialog", async (dialog) => {
+            const question = { type: dialog.type(), message: dialog.message() };
+            await dialog.dismiss();
+            resolve(question);
+          }));
+          await leave(game.page);
+          const { type, message } = await asked;
+          if (inPage(site)) {
+            assert.equal(type, "confirm", way);
+            assert.match(message, /Leave lobshot\? It is kept, and resumes when you come back to it/, way);
+          } else {
+            assert.equal(type, "beforeunload", way);
+          }
+          await game.page.click("#terminal");  // where a link that was followed left the focus
+          await game.typeLine("0");
+          assert.equal(await game.next(), "reading", way);
+          assert.equal(await game.text(), `${OPENING}10\n${replyTo("10")}`, way);
+          assert.equal(await game.page.evaluate(() => location.hash), "#lobshot", way);
+          assert.deepEqual(game.errors, [], way);
+        } finally {
+          await game.close();
+        }
+      }
+    });
+
     describe("on a phone's touch screen", () => {
       // Each on-screen button, and the key it stands for.
       const CONTROLS = [
@@ -252,6 +346,30 @@ for (const site of ["served", "file"]) {
         }
       });
 
+      it("tells of the keys on the start page only where there are keys, and of the buttons elsewhere", async () => {
+        const touching = ENGINE === "firefox" ? await launch({ touch: true }) : shared.browser;
+        for (const [browser, device] of [[touching, PHONE], [shared.browser, { width: 1280, height: 720 }]]) {
+          const context = await browser.createBrowserContext();
+          try {
+            const page = await openPage(context);
+            await page.setViewport(device);
+            await page.goto(sites(shared.server.origin)[site].start);
+            const look = await page.evaluate(() => ({
+              keys: [...document.querySelectorAll("kbd")].filter((key) => key.checkVisibility()).map((key) => key.textContent),
+              how: document.querySelector(".how").innerText,
+              touch: matchMedia("(hover: none) and (pointer: coarse)").matches,
+            }));
+            const where = `${device.width} pixels wide, ${look.touch ? "touch" : "keys"}`;
+            assert.equal(look.touch, device === PHONE, where);
+            assert.equal(look.keys.includes("Ctrl"), !look.touch, where);
+            assert.equal(/Stop button/.test(look.how), look.touch, where);
+          } finally {
+            await context.close();
+          }
+        }
+        if (touching !== shared.browser) await touching.close();
+      });
+
       it("takes what an input method commits once and in order, compositions back to back, the CPU slowed", async () => {
         const TRIES = 9;
         await playing(async (game) => {
@@ -265,6 +383,19 @@ for (const site of ["served", "file"]) {
           }
           assert.equal(await game.text(), OPENING + `10\n${replyTo("10")}`.repeat(TRIES));
         }, { device: PHONE });
+      });
+
+      it("cuts no word in two at 320 and 390 pixels, and shows the program's text", async () => {
+        for (const device of [{ ...PHONE, width: 320, height: 568 }, PHONE]) {
+          for (const transcript of longest) {
+            await playing(async (game) => {
+              const read = await game.play(transcript);
+              const where = `${transcript.program}/${transcript.name} at ${device.width} pixels`;
+              assert.deepEqual(await cutWords(game.page), [], where);
+              assertShown(await game.text(), shown(transcript, read) + statusLine(transcript.exit));
+            }, { program: transcript.program, clock: transcript.clock, device });
+          }
+        }
       });
 
       it("fits each game's widest line where the type stays 11 pixels or more, and wraps below", async () => {
