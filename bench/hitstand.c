@@ -25,8 +25,8 @@ static void Seed(void) {
   clock_gettime(CLOCK_REALTIME, &now);
   struct tm local;
   localtime_r(&now.tv_sec, &local);
-  seed = (unsigned)local.tm_sec << 24 | (unsigned)(now.tv_nsec / 10000000) << 16 |
-         (unsigned)local.tm_hour << 8 | (unsigned)local.tm_min;
+  seed = (unsigned)local.tm_sec << 24 | (unsigned)(now.tv_nsec / 10000000) << 16 | (unsigned)local.tm_hour << 8 |
+         (unsigned)local.tm_min;
 }
 
 static int Held(int suit, int value, const struct card *hand) {

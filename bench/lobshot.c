@@ -20,8 +20,8 @@ static unsigned Seed(void) {
   clock_gettime(CLOCK_REALTIME, &now);
   struct tm local;
   localtime_r(&now.tv_sec, &local);
-  return (unsigned)local.tm_sec << 24 | (unsigned)(now.tv_nsec / 10000000) << 16 |
-         (unsigned)local.tm_hour << 8 | (unsigned)local.tm_min;
+  return (unsigned)local.tm_sec << 24 | (unsigned)(now.tv_nsec / 10000000) << 16 | (unsigned)local.tm_hour << 8 |
+         (unsigned)local.tm_min;
 }
 
 int main(void) {

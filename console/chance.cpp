@@ -5,8 +5,8 @@ namespace console {
 
 void Chance::ReseedFromClock() {
   const TimeOfDay t = clock_.Now();
-  RANDSEED = std::uint32_t{t.seconds} << 24 | std::uint32_t{t.hundredths} << 16 |
-             std::uint32_t{t.hours} << 8 | t.minutes;
+  RANDSEED =
+      std::uint32_t{t.seconds} << 24 | std::uint32_t{t.hundredths} << 16 | std::uint32_t{t.hours} << 8 | t.minutes;
 }
 
 std::uint16_t Chance::RandomBelow(std::uint16_t n) {

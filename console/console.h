@@ -9,8 +9,8 @@
 
 #include <setjmp.h>
 
-#include "console/shortstring.h"
 #include "console/io.h"
+#include "console/shortstring.h"
 
 namespace console {
 
@@ -76,7 +76,8 @@ class Console {
     template <typename Piece>
     // NOLINTNEXTLINE(google-explicit-constructor): any piece opens a statement, as Write's callers write it
     Opening(const Piece& piece, Where where = Where::current())
-        : piece_(&piece), add_([](Console& con, const void* p) { con.Add(*static_cast<const Piece*>(p)); }),
+        : piece_(&piece),
+          add_([](Console& con, const void* p) { con.Add(*static_cast<const Piece*>(p)); }),
           where_(where) {}
 
    private:
@@ -189,8 +190,8 @@ class Console {
   char in_[BUFFERSIZE] = {};
   std::size_t inPosition_ = 0;
   std::size_t inEnd_ = 0;
-  bool ended_ = false;       // a refill delivered nothing: the input is over for good
-  bool afterCR_ = false;     // the character taken last was a carriage return
+  bool ended_ = false;    // a refill delivered nothing: the input is over for good
+  bool afterCR_ = false;  // the character taken last was a carriage return
   bool exhausted_ = false;
 
   bool stopMessageWritten_ = false;

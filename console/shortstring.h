@@ -14,8 +14,7 @@ class ShortString {
  public:
   constexpr ShortString() = default;
   // NOLINTNEXTLINE(google-explicit-constructor): a text is assigned to it and cut, as to the system's strings
-  constexpr ShortString(std::string_view text)
-      : length_(std::min(text.size(), N)) {
+  constexpr ShortString(std::string_view text) : length_(std::min(text.size(), N)) {
     std::copy_n(text.data(), length_, chars_);
   }
 

@@ -54,8 +54,7 @@ bool Game::PLACEBET() {
   const auto number = GETNUM("What number do you want? "sv, MINGUESS, MAXGUESS);
   if (!number) return false;
   GUESS = static_cast<std::int8_t>(*number);
-  const auto bet = GETNUM("Your bet? "sv, 1,
-                          static_cast<std::int16_t>(std::min<std::int32_t>(MONEY, MAXBET)));
+  const auto bet = GETNUM("Your bet? "sv, 1, static_cast<std::int16_t>(std::min<std::int32_t>(MONEY, MAXBET)));
   if (!bet) return false;
   BET = *bet;
   return true;

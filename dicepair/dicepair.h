@@ -13,7 +13,7 @@ inline constexpr std::int16_t STARTMONEY = 500;
 inline constexpr std::int16_t MINGUESS = 2;
 inline constexpr std::int16_t MAXGUESS = 12;
 inline constexpr std::uint16_t FACES = 6;
-inline constexpr std::int8_t DIVIDE = 7;     // neither under nor over
+inline constexpr std::int8_t DIVIDE = 7;      // neither under nor over
 inline constexpr std::int32_t MATCHPAYS = 4;  // times the bet, for the very sum named
 inline constexpr std::int32_t SIDEPAYS = 1;   // times the bet, for the same side of DIVIDE
 // No larger bet can be typed.

@@ -4,8 +4,8 @@
 #include <span>
 #include <string_view>
 
-#include "console/program.h"
 #include "console/io.h"
+#include "console/program.h"
 #include "tests/support/script.h"
 
 namespace fuzz {

@@ -16,11 +16,10 @@ using std::string_view_literals::operator""sv;
 namespace {
 
 // The tables that name and count the cards, indexed by CARDSUIT and CARDVALUE.
-constexpr std::array<console::ShortString<8>, SUITCOUNT> SUITNAME = {
-    "spades"sv, "hearts"sv, "clubs"sv, "diamonds"sv};
+constexpr std::array<console::ShortString<8>, SUITCOUNT> SUITNAME = {"spades"sv, "hearts"sv, "clubs"sv, "diamonds"sv};
 constexpr std::array<console::ShortString<5>, VALUECOUNT> VALUENAME = {
-    "two"sv, "three"sv, "four"sv, "five"sv, "six"sv, "seven"sv, "eight"sv,
-    "nine"sv, "ten"sv, "jack"sv, "queen"sv, "king"sv, "ace"sv};
+    "two"sv,  "three"sv, "four"sv, "five"sv,  "six"sv,  "seven"sv, "eight"sv,
+    "nine"sv, "ten"sv,   "jack"sv, "queen"sv, "king"sv, "ace"sv};
 // Two to ten count their number, the faces 10 and the ace 11.
 constexpr std::array<std::int16_t, VALUECOUNT> COUNTVALUE = {2, 3, 4, 5, 6, 7, 8, 9, 10, 10, 10, 10, 11};
 

@@ -121,8 +121,8 @@ TEST_P(RecordAnswers, AgainBringsTheQuestionRoundWithoutEnd) {
   const std::size_t first = LinesOf(before);
   const std::size_t each = LinesOf(again);
   ASSERT_GT(each, 0u) << "its record's `again` is empty: it must hold the answers that bring a question round";
-  script::Session<Questions> session(std::string(before) + Repeated(again, kFloodRounds + 1),
-                                     {script::At(kFloodClock)}, Questions(), {.byLine = true});
+  script::Session<Questions> session(std::string(before) + Repeated(again, kFloodRounds + 1), {script::At(kFloodClock)},
+                                     Questions(), {.byLine = true});
   session.Play(GetParam().play);
   const std::vector<Questions::Asked>& asked = session.output.asked;
   const std::string fault = "its record's `again` answers (" + Shown(again) + ") must bring the question where " +
@@ -151,6 +151,8 @@ TEST_P(RecordAnswers, ChattyWritesPastTwoBuffersWhateverTheDice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, RecordAnswers, testing::ValuesIn(programs::All()),
-                         [](const testing::TestParamInfo<programs::Entry>& named) { return std::string(named.param.name); });
+                         [](const testing::TestParamInfo<programs::Entry>& named) {
+                           return std::string(named.param.name);
+                         });
 
 }  // namespace

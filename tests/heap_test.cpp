@@ -161,6 +161,8 @@ TEST_P(HeapDuringPlay, ShortAndLongSessionsAllocateNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, HeapDuringPlay, testing::ValuesIn(programs::All()),
-                         [](const testing::TestParamInfo<programs::Entry>& named) { return std::string(named.param.name); });
+                         [](const testing::TestParamInfo<programs::Entry>& named) {
+                           return std::string(named.param.name);
+                         });
 
 }  // namespace

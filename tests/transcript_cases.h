@@ -10,7 +10,7 @@ struct FormatCase {
   std::string_view name;
   std::string_view transcript;
   std::vector<std::string> comments;
-  std::vector<std::string> wanted;  // what the first reading gives, in find-clock's words
+  std::vector<std::string> wanted;    // what the first reading gives, in find-clock's words
   std::vector<std::string> readings;  // the readings the run takes, HH:MM:SS.hh
   int exitCode;
   std::string_view input;

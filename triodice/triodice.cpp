@@ -17,8 +17,7 @@ struct Payout {
 };
 
 // By the number of matching dice, one to three.
-constexpr Payout PAYOUTS[NUMDIE + 1] = {
-    {}, {"You won $", PAYOFF1}, {"you won $", PAYOFF2}, {"You won $", PAYOFF3}};
+constexpr Payout PAYOUTS[NUMDIE + 1] = {{}, {"You won $", PAYOFF1}, {"you won $", PAYOFF2}, {"You won $", PAYOFF3}};
 
 }  // namespace
 
@@ -55,8 +54,8 @@ std::int16_t Game::ROLLDIE() {
 bool Game::Round() {
   con.WriteLine();
   con.Write("You have $", Int(MONEY), Line);
-  const auto bet = GETNUM(STR80("How large a bet? "), 1,
-                          static_cast<std::int16_t>(std::min<std::int32_t>(MONEY, MAXBET)));
+  const auto bet =
+      GETNUM(STR80("How large a bet? "), 1, static_cast<std::int16_t>(std::min<std::int32_t>(MONEY, MAXBET)));
   if (!bet) return false;
   BET = *bet;
   const auto pick = GETNUM(STR80("Pick a number "), MINDIE, MAXDIE);

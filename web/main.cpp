@@ -10,7 +10,7 @@
 namespace GAME {
 extern const console::Record RECORD;
 void Play(console::Console& con, console::Chance& chance);
-}
+}  // namespace GAME
 
 extern "C" EMSCRIPTEN_KEEPALIVE int play() {
   web::TerminalSource input;

@@ -70,8 +70,8 @@ int Poll(int fd, short events, const timespec* timeout, const sigset_t* mask) {
   fd_set wanted;
   FD_ZERO(&wanted);
   FD_SET(fd, &wanted);
-  return pselect(fd + 1, events == POLLIN ? &wanted : nullptr, events == POLLOUT ? &wanted : nullptr, nullptr,
-                 timeout, mask);
+  return pselect(fd + 1, events == POLLIN ? &wanted : nullptr, events == POLLOUT ? &wanted : nullptr, nullptr, timeout,
+                 mask);
 #endif
 }
 

@@ -83,8 +83,8 @@ class Courier {
     if (write_) std::copy_n(bytes.data(), length_, load_);
     SetEvent(request_);
     const HANDLE events[] = {done_, interruptEvent};
-    const DWORD waited = interrupted ? WaitForSingleObject(done_, MOMENT)
-                                     : WaitForMultipleObjects(2, events, FALSE, INFINITE);
+    const DWORD waited =
+        interrupted ? WaitForSingleObject(done_, MOMENT) : WaitForMultipleObjects(2, events, FALSE, INFINITE);
     if (waited != WAIT_OBJECT_0) {
       left_ = true;
       return false;
@@ -196,7 +196,8 @@ IoResult HandleSource::Read(std::span<char> into) {
 }
 
 HandleSink::HandleSink(Standard which)
-    : handle_(StandardHandle(which)), output_(which == Standard::Output),
+    : handle_(StandardHandle(which)),
+      output_(which == Standard::Output),
       characterDevice_(GetFileType(handle_) == FILE_TYPE_CHAR) {}
 
 IoResult HandleSink::Write(std::span<const char> bytes) {

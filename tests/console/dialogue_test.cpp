@@ -33,8 +33,12 @@ struct IntCase {
 };
 
 TEST(WriteInt, RightAlignsWithoutEverCutting) {
-  const IntCase cases[] = {{7, 3, "  7"},       {-5, 3, " -5"}, {1234, 2, "1234"},
-                           {0, 0, "0"},         {42, 0, "42"},  {-2147483647 - 1, 0, "-2147483648"},
+  const IntCase cases[] = {{7, 3, "  7"},
+                           {-5, 3, " -5"},
+                           {1234, 2, "1234"},
+                           {0, 0, "0"},
+                           {42, 0, "42"},
+                           {-2147483647 - 1, 0, "-2147483648"},
                            {2147483647, 11, " 2147483647"}};
   for (const IntCase& c : cases) {
     Fixture f("");
@@ -45,7 +49,8 @@ TEST(WriteInt, RightAlignsWithoutEverCutting) {
 }
 
 TEST(WriteChar, PadsToTheWidth) {
-  const std::pair<std::int16_t, std::string> cases[] = {{15, std::string(14, ' ') + "x"}, {0, "x"}, {1, "x"}, {2, " x"}};
+  const std::pair<std::int16_t, std::string> cases[] = {
+      {15, std::string(14, ' ') + "x"}, {0, "x"}, {1, "x"}, {2, " x"}};
   for (const auto& [width, text] : cases) {
     Fixture f("");
     f.con.WriteChar('x', width);
@@ -92,16 +97,33 @@ struct NumberCase {
 
 TEST(ReadInt, ConvertsOneNumberPerLine) {
   const NumberCase cases[] = {
-      {"  42  abc", 42, false},  {"+7", 7, false},        {"-0", 0, false},
-      {"$1F", 31, false},        {"-$10", -16, false},    {"$ffff", -1, false},
-      {"40000", -25536, false},  {"65536", 0, false},     {"70000", 4464, false},
-      {"-40000", 25536, false},  {"2147483647", -1, false}, {"$FFFFFFFF", -1, false},
-      {"$000000001", 1, false},  {"\t 9", 9, false},
+      {"  42  abc", 42, false},
+      {"+7", 7, false},
+      {"-0", 0, false},
+      {"$1F", 31, false},
+      {"-$10", -16, false},
+      {"$ffff", -1, false},
+      {"40000", -25536, false},
+      {"65536", 0, false},
+      {"70000", 4464, false},
+      {"-40000", 25536, false},
+      {"2147483647", -1, false},
+      {"$FFFFFFFF", -1, false},
+      {"$000000001", 1, false},
+      {"\t 9", 9, false},
       {"000000000000000000000000000000000000000005", 0, false},  // 39 zeros, then 5: only 32 count
-      {"12abc", 0, true},        {"3.5", 0, true},        {"1e3", 0, true},
-      {"12,", 0, true},          {"-", 0, true},          {"+", 0, true},
-      {"$", 0, true},            {"--1", 0, true},        {"2147483648", 0, true},
-      {"$100000000", 0, true},   {"$1G", 0, true},        {"\xe9", 0, true},
+      {"12abc", 0, true},
+      {"3.5", 0, true},
+      {"1e3", 0, true},
+      {"12,", 0, true},
+      {"-", 0, true},
+      {"+", 0, true},
+      {"$", 0, true},
+      {"--1", 0, true},
+      {"2147483648", 0, true},
+      {"$100000000", 0, true},
+      {"$1G", 0, true},
+      {"\xe9", 0, true},
   };
   for (const NumberCase& c : cases) {
     Fixture f(std::string(c.line) + "\nnext\n");
@@ -133,12 +155,27 @@ struct RealCase {
 
 TEST(ReadReal, AcceptsDecimalAndExponentForms) {
   const RealCase cases[] = {
-      {"45", 45, false},        {"45.", 45, false},     {"45.0", 45, false},     {"+45", 45, false},
-      {"4.5E1", 45, false},     {"4.5e+1", 45, false},  {"450E-1", 45, false},   {".", 0, false},
-      {".5", 0.5, false},       {"-10", -10, false},    {"1e-40", 0, false},     {"1E$A", 1e10, false},
+      {"45", 45, false},
+      {"45.", 45, false},
+      {"45.0", 45, false},
+      {"+45", 45, false},
+      {"4.5E1", 45, false},
+      {"4.5e+1", 45, false},
+      {"450E-1", 45, false},
+      {".", 0, false},
+      {".5", 0.5, false},
+      {"-10", -10, false},
+      {"1e-40", 0, false},
+      {"1E$A", 1e10, false},
       {"1.7014118346e38", 1.7014118346e38, false},
-      {"4,5", 0, true},         {"45deg", 0, true},     {"E5", 0, true},         {"1E64", 0, true},
-      {"1.8e38", 0, true},      {"+", 0, true},         {"1E", 0, true},         {"1..2", 0, true},
+      {"4,5", 0, true},
+      {"45deg", 0, true},
+      {"E5", 0, true},
+      {"1E64", 0, true},
+      {"1.8e38", 0, true},
+      {"+", 0, true},
+      {"1E", 0, true},
+      {"1..2", 0, true},
       {"1e-75", 0, true},  // a power of ten below -74
       // The largest real, (2 - 2^-39) * 2^126, and just past it; the digits'
       // whole number may not pass it either, whatever the exponent.
@@ -149,16 +186,25 @@ TEST(ReadReal, AcceptsDecimalAndExponentForms) {
       {"170141183460469231731687303715884105728", 0, true},  // 2^127
       {"200000000000000000000000000000000000000E-10", 0, true},
       {"20000000000000000000000000000000000000E-10", 2e27, false},
-      {"1E-63", 0, false},      {"1E-64", 0, true},     {"1E63", 0, true},
+      {"1E-63", 0, false},
+      {"1E-64", 0, true},
+      {"1E63", 0, true},
       // The exponent's own bound, where the power of ten is in range.
       {"0.00000000000000000000000001E63", 1e37, false},
       {"0.00000000000000000000000001E64", 0, true},
       // A zero, too, must have its power of ten (the exponent less the
       // digits after the point) from -74 to 38.
-      {"0E38", 0, false},       {"0.00000000000E-63", 0, false},   {".0E39", 0, false},
+      {"0E38", 0, false},
+      {"0.00000000000E-63", 0, false},
+      {".0E39", 0, false},
       {".E-63", 0, false},
-      {"0E39", 0, true},        {"-0E39", 0, true},     {"+00E39", 0, true},     {"0.E39", 0, true},
-      {".E39", 0, true},        {"0.000000000000E-63", 0, true},   {"-.0000000000000E-62", 0, true},
+      {"0E39", 0, true},
+      {"-0E39", 0, true},
+      {"+00E39", 0, true},
+      {"0.E39", 0, true},
+      {".E39", 0, true},
+      {"0.000000000000E-63", 0, true},
+      {"-.0000000000000E-62", 0, true},
   };
   for (const RealCase& c : cases) {
     Fixture f(std::string(c.line) + "\n");
@@ -218,7 +264,9 @@ TEST(EndOfInput, AnAnswerBeforeTheEndIsNotExhausted) {
 }
 
 TEST(Code26, StopsNumberAndTextReadsButACharacterReadTakesIt) {
-  Fixture f("\x1a" "7\n");
+  Fixture f(
+      "\x1a"
+      "7\n");
   EXPECT_EQ(f.con.ReadInt(), 0);
   EXPECT_TRUE(f.con.InputExhausted());
   EXPECT_EQ(std::string_view(f.con.ReadString<5>()), "");
@@ -229,7 +277,9 @@ TEST(Code26, StopsNumberAndTextReadsButACharacterReadTakesIt) {
 }
 
 TEST(Code26, EndsATokenAndASkippedLine) {
-  Fixture f("12\x1a" "34\n");
+  Fixture f(
+      "12\x1a"
+      "34\n");
   EXPECT_EQ(f.con.ReadInt(), 12);
   EXPECT_EQ(f.con.ReadChar(), '\x1a');
 }
@@ -392,8 +442,11 @@ TEST(Stop, TheInterruptInAWriteSendsTheRestAsFarAsTheOutputTakesIt) {
   struct Case {
     std::size_t first, later, written;
   };
-  const Case cases[] = {{0, 1000, Console::BUFFERSIZE}, {50, 1000, Console::BUFFERSIZE}, {50, 30, Console::BUFFERSIZE},
-               {50, 0, 50}, {0, 0, 0}};
+  const Case cases[] = {{0, 1000, Console::BUFFERSIZE},
+                        {50, 1000, Console::BUFFERSIZE},
+                        {50, 30, Console::BUFFERSIZE},
+                        {50, 0, 50},
+                        {0, 0, 0}};
   for (const Case& c : cases) {
     script::Session<InterruptedSink> s("", {console::TimeOfDay{}}, InterruptedSink(c.first, c.later));
     EXPECT_TRUE(s.con.Stopped([&] { s.con.WriteText(statement); }));

@@ -195,10 +195,9 @@ std::vector<console::TimeOfDay> Find(std::span<const std::string_view> asked, st
   for (int hundredths = ((from.hours * 60 + from.minutes) * 60 + from.seconds) * 100 + from.hundredths;
        hundredths < 24 * 60 * 60 * 100 && found.size() < most; ++hundredths) {
     const int seconds = hundredths / 100;
-    const console::TimeOfDay reading = {static_cast<std::uint8_t>(seconds / 3600),
-                                        static_cast<std::uint8_t>(seconds / 60 % 60),
-                                        static_cast<std::uint8_t>(seconds % 60),
-                                        static_cast<std::uint8_t>(hundredths % 100)};
+    const console::TimeOfDay reading = {
+        static_cast<std::uint8_t>(seconds / 3600), static_cast<std::uint8_t>(seconds / 60 % 60),
+        static_cast<std::uint8_t>(seconds % 60), static_cast<std::uint8_t>(hundredths % 100)};
     if (GivesAt(gives, reading)) found.push_back(reading);
   }
   return found;

@@ -19,8 +19,7 @@ using Asked = std::vector<std::string_view>;
 TEST(FindClock, TriodiceFaceShowsOnTheDice) {
   const std::vector<console::TimeOfDay> found = findclock::Find(Asked{"triodice", "5"}, 1);
   ASSERT_EQ(found.size(), 1u);
-  const transcript::Played run =
-      transcript::PlayAtATerminal(programs::Named("triodice").play, "n\n1\n5\nn\n", found);
+  const transcript::Played run = transcript::PlayAtATerminal(programs::Named("triodice").play, "n\n1\n5\nn\n", found);
   EXPECT_NE(run.output.find("   5     5     5  \n"), std::string::npos) << run.screen;
 }
 

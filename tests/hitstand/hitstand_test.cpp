@@ -48,9 +48,7 @@ std::string Shuffled(std::int16_t left) {
 }
 
 // What leaving with `money` writes, from the leaving with the stake.
-std::string Quit(std::int32_t money) {
-  return Renumbered(transcript::ReplyTo(kQuitAtOnce, "0"), STARTAMOUNT, money);
-}
+std::string Quit(std::int32_t money) { return Renumbered(transcript::ReplyTo(kQuitAtOnce, "0"), STARTAMOUNT, money); }
 
 // The whole line of `output` in front of the first that is `line`.
 std::string LineBefore(std::string_view output, std::string_view line) {
@@ -293,9 +291,9 @@ TEST(Bet, AcceptsZeroOrTwoTo200WithinTheMoney) {
     std::int32_t money;
     std::int16_t accepted;  // 0: refused
   } cases[] = {
-      {"1", 100, 0},     {"201", 100, 0},   {"-5", 100, 0},    {"258", 100, 0},  {"-256", 100, 0},
-      {"40000", 100, 0}, {"2", 100, 2},     {"200", 200, 200}, {"200", 199, 0},  {"160", 150, 0},
-      {"150", 150, 150}, {"2", 1, 0},       {"200", 40000, 200},
+      {"1", 100, 0},     {"201", 100, 0}, {"-5", 100, 0},      {"258", 100, 0}, {"-256", 100, 0},
+      {"40000", 100, 0}, {"2", 100, 2},   {"200", 200, 200},   {"200", 199, 0}, {"160", 150, 0},
+      {"150", 150, 150}, {"2", 1, 0},     {"200", 40000, 200},
   };
   for (const auto& c : cases) {
     OpenTable t(std::string(c.typed) + "\n");

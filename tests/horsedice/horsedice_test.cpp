@@ -90,21 +90,14 @@ TEST(Turn, TheAnswerMovesTheHorsesOfTheDiceOrOfTheTotal) {
     std::map<int, int> moved;
   };
   const std::vector<Row> rows = {
-      {kDice35, "3\n", false, {{3, 1}, {5, 1}}},
-      {kDice35, "5\n", false, {{3, 1}, {5, 1}}},
-      {kDice35, "8\n", false, {{8, 1}}},
-      {kDice35, "4\n8\n", true, {{8, 1}}},
-      {kDice35, "0\n8\n", true, {{8, 1}}},
-      {kDice35, "13\n8\n", true, {{8, 1}}},
-      {kDice35, "-5\n8\n", true, {{8, 1}}},
-      {kDice35, "259\n8\n", true, {{8, 1}}},   // 3 in its low byte
-      {kDice35, "-248\n8\n", true, {{8, 1}}},  // 8 in its low byte
-      {kDice35, "32767\n8\n", true, {{8, 1}}},
-      {kDice22, "2\n", false, {{2, 2}}},
-      {kDice22, "4\n", false, {{4, 1}}},
-      {kDice22, "3\n4\n", true, {{4, 1}}},
-      {kDice66, "6\n", false, {{6, 2}}},
-      {kDice66, "12\n", false, {{12, 1}}},
+      {kDice35, "3\n", false, {{3, 1}, {5, 1}}}, {kDice35, "5\n", false, {{3, 1}, {5, 1}}},
+      {kDice35, "8\n", false, {{8, 1}}},         {kDice35, "4\n8\n", true, {{8, 1}}},
+      {kDice35, "0\n8\n", true, {{8, 1}}},       {kDice35, "13\n8\n", true, {{8, 1}}},
+      {kDice35, "-5\n8\n", true, {{8, 1}}},      {kDice35, "259\n8\n", true, {{8, 1}}},  // 3 in its low byte
+      {kDice35, "-248\n8\n", true, {{8, 1}}},                                            // 8 in its low byte
+      {kDice35, "32767\n8\n", true, {{8, 1}}},   {kDice22, "2\n", false, {{2, 2}}},
+      {kDice22, "4\n", false, {{4, 1}}},         {kDice22, "3\n4\n", true, {{4, 1}}},
+      {kDice66, "6\n", false, {{6, 2}}},         {kDice66, "12\n", false, {{12, 1}}},
       {kDice14, "4\n", false, {{1, 1}, {4, 1}}},
   };
   for (const Row& row : rows) {

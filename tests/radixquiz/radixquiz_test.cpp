@@ -62,15 +62,15 @@ TEST(GetNumber, ScansTheLeadingDigitsInTheRadix) {
       {DECIMAL, " 13", 13, false},
       {DECIMAL, " 13", 0, true},
       {DECIMAL, "", 0, true},
-      {DECIMAL, "123456", 12345, true},    // the sixth character is dropped
+      {DECIMAL, "123456", 12345, true},  // the sixth character is dropped
       {DECIMAL, "00000013", 0, true},
-      {DECIMAL, "65549", 13, false},       // must not wrap round to 13
-      {DECIMAL, "99999", -31073, false},   // nor to what 16 bits make of it
+      {DECIMAL, "65549", 13, false},      // must not wrap round to 13
+      {DECIMAL, "99999", -31073, false},  // nor to what 16 bits make of it
       {OCTAL, "21", 17, true},
-      {OCTAL, "19", 17, true},             // 1 * 8 + 9
+      {OCTAL, "19", 17, true},  // 1 * 8 + 9
       {OCTAL, "99999", -23407, false},
       {BINARY, "10001", 17, true},
-      {BINARY, "12", 4, true},             // 1 * 2 + 2
+      {BINARY, "12", 4, true},  // 1 * 2 + 2
   };
   for (const Answer& c : cases) {
     Quiz quiz(std::string(c.typed) + "\n");

@@ -74,8 +74,7 @@ std::vector<console::TimeOfDay> Readings(std::initializer_list<std::string_view>
   return result;
 }
 
-Transcript Replay(console::Program program, std::string_view input,
-                  std::vector<console::TimeOfDay> readings) {
+Transcript Replay(console::Program program, std::string_view input, std::vector<console::TimeOfDay> readings) {
   Session<> session(input, std::move(readings));
   const int exitCode = session.Play(program);
   return {session.output.text, exitCode};

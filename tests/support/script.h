@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "console/chance.h"
-#include "console/program.h"
 #include "console/io.h"
+#include "console/program.h"
 
 namespace script {
 
@@ -31,8 +31,8 @@ class Echo {
 // a read finds the end of the input or, with `error`, fails with it.
 class ScriptSource final : public console::ByteSource {
  public:
-  explicit ScriptSource(std::string_view text, std::size_t chunk = console::Console::BUFFERSIZE,
-                        bool byLine = false, Echo* echo = nullptr, int error = 0)
+  explicit ScriptSource(std::string_view text, std::size_t chunk = console::Console::BUFFERSIZE, bool byLine = false,
+                        Echo* echo = nullptr, int error = 0)
       : text_(text), chunk_(chunk), byLine_(byLine), echo_(echo), error_(error) {}
   console::IoResult Read(std::span<char> into) override;
 

@@ -80,7 +80,8 @@ void SplitScreen(Case& c) {
     rest.remove_prefix(kOpen.size());
     const std::size_t close = rest.find(kClose);
     const std::string_view typed = rest.substr(0, close);
-    if (close == std::string_view::npos || typed.find('\n') != std::string_view::npos) NotATranscript("a typed line without its »");
+    if (close == std::string_view::npos || typed.find('\n') != std::string_view::npos)
+      NotATranscript("a typed line without its »");
     if (typed.find(kOpen) != std::string_view::npos) NotATranscript("a « inside a typed line");
     c.typedAt.push_back(c.output.size());
     c.input += typed;
@@ -96,8 +97,9 @@ void SplitScreen(Case& c) {
 bool IsLocation(std::string_view text) {
   if (text.size() != kAnyLocation.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool ok = i == 4 ? text[i] == ':' : std::isdigit(static_cast<unsigned char>(text[i])) != 0 ||
-                                                   (text[i] >= 'A' && text[i] <= 'F');
+    const bool ok = i == 4
+                        ? text[i] == ':'
+                        : std::isdigit(static_cast<unsigned char>(text[i])) != 0 || (text[i] >= 'A' && text[i] <= 'F');
     if (!ok) return false;
   }
   return true;
@@ -215,7 +217,8 @@ std::vector<console::TimeOfDay> Readings(const Case& c) {
 }
 
 std::string MaskedLike(std::string actual, std::string_view expected) {
-  for (std::size_t at = expected.find(kAnyLocation); at != std::string_view::npos; at = expected.find(kAnyLocation, at + 1)) {
+  for (std::size_t at = expected.find(kAnyLocation); at != std::string_view::npos;
+       at = expected.find(kAnyLocation, at + 1)) {
     if (at + kAnyLocation.size() <= actual.size() &&
         IsLocation(std::string_view(actual).substr(at, kAnyLocation.size()))) {
       actual.replace(at, kAnyLocation.size(), kAnyLocation);

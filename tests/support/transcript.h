@@ -52,20 +52,20 @@
 #include <vector>
 
 #include "console/chance.h"
-#include "console/program.h"
 #include "console/io.h"
+#include "console/program.h"
 #include "tests/support/script.h"
 
 namespace transcript {
 
 struct Case {
   std::vector<std::string> comments;
-  std::vector<std::string> wanted;  // empty when the header asks for nothing
+  std::vector<std::string> wanted;        // empty when the header asks for nothing
   std::vector<console::TimeOfDay> clock;  // empty when the header gives none
   int exitCode = 0;
   std::string screen;
-  std::string input;   // the typed lines, each with its line end but a last one typed without Enter
-  std::string output;  // the screen without the typed lines
+  std::string input;                 // the typed lines, each with its line end but a last one typed without Enter
+  std::string output;                // the screen without the typed lines
   std::vector<std::size_t> typedAt;  // where in the output each typed line stands
 };
 
