@@ -5,26 +5,30 @@
 
 #include <cerrno>
 
+// The bodies below are JavaScript, which the C++ layout would break
+// (=== into == =).
+// clang-format off
 // The program waits in the read while the page goes on: the stack unwinds
 // to the browser and comes back with the line (asyncify). A negative count
 // is the interrupt.
 EM_ASYNC_JS(int, TerminalRead, (char* into, int size), {
   const bytes = await Module["terminal"].read(size);
-  if (bytes == = null) return -1;
+  if (bytes === null) return -1;
   HEAPU8.set(bytes, into);
   return bytes.length;
 });
 
-EM_JS(void, TerminalWrite, (const char* bytes, int count),
-      { Module["terminal"].write(HEAPU8.slice(bytes, bytes + count)); });
+EM_JS(void, TerminalWrite, (const char* bytes, int count), {
+  Module["terminal"].write(HEAPU8.slice(bytes, bytes + count));
+});
 
 // Hours, minutes, seconds and hundredths, a byte each from the top down.
 EM_JS(unsigned, LocalTime, (), {
   const now = Module["clock"]();
   return (now.getHours() << 24 | now.getMinutes() << 16 | now.getSeconds() << 8 |
-          Math.floor(now.getMilliseconds() / 10)) >>>
-         0;
+          Math.floor(now.getMilliseconds() / 10)) >>> 0;
 });
+// clang-format on
 
 namespace web {
 
