@@ -2,6 +2,7 @@
 #include "radixquiz/radixquiz.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "console/shortstring.h"
 
@@ -50,8 +51,11 @@ bool Game::GETNUMBER(BASE READBASE, std::int16_t ANSWER) {
 
 // Sets the bases of the conversion INPUT names; false when it names none.
 bool Game::TakeChoice() {
-  const CONVERSION* const named = std::ranges::find(CONVERSIONS, INPUT, &CONVERSION::choice);
-  if (named == std::ranges::end(CONVERSIONS)) return false;
+  // std::find_if, not std::ranges::find: the web build's C++ library has no ranges.
+  const CONVERSION* const named =
+      std::find_if(std::begin(CONVERSIONS), std::end(CONVERSIONS),
+                   [this](const CONVERSION& conversion) { return conversion.choice == INPUT; });
+  if (named == std::end(CONVERSIONS)) return false;
   FROMBASE = named->from;
   TOBASE = named->to;
   return true;
